@@ -1,0 +1,98 @@
+# Builds VELOTAR.EXE: NASM for the resident half and the entry stub, clang++
+# -m16 for the transient half, GNU ld with cmake/velotar.ld writing the MZ
+# header itself. These objects never pass through the host compiler settings:
+# every step is a custom command with its own flags.
+
+find_program(NASM nasm REQUIRED)
+find_program(CLANGXX NAMES clang++ clang++-14 REQUIRED)
+find_program(GNU_LD NAMES ld.bfd ld REQUIRED)
+
+set(VELOTAR_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
+file(MAKE_DIRECTORY ${VELOTAR_DOS_DIR})
+
+# Freestanding C++20 for real mode: no exceptions, RTTI, unwind tables, stack
+# protector, thread-safe statics or builtins; the block at offset 0 means a
+# null address is a real one.
+set(VELOTAR_CXX_FLAGS
+    -std=c++20 -m16 -march=i386 -Os
+    -ffreestanding -fno-builtin -nostdinc++
+    -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables
+    -fno-pic -fno-pie -fno-stack-protector -fno-threadsafe-statics
+    -fno-delete-null-pointer-checks -fno-addrsig -fno-common
+    -ffunction-sections -fdata-sections
+    -Wall -Wextra -Werror
+    -I${CMAKE_SOURCE_DIR})
+
+set(VELOTAR_NASM_FLAGS -f elf32 -w+all -Werror -I${CMAKE_SOURCE_DIR}/ -I${VELOTAR_DOS_DIR}/)
+
+# The shared layouts, as NASM constants.
+set(VELOTAR_ASM_OFFSETS ${VELOTAR_DOS_DIR}/asm_offsets.inc)
+add_custom_command(
+    OUTPUT ${VELOTAR_ASM_OFFSETS}
+    COMMAND ${CLANGXX} ${VELOTAR_CXX_FLAGS} -S -o ${VELOTAR_DOS_DIR}/asm_offsets.s
+            -MD -MF ${VELOTAR_DOS_DIR}/asm_offsets.d -MT ${VELOTAR_ASM_OFFSETS}
+            ${CMAKE_SOURCE_DIR}/resident/asm_offsets.cpp
+    COMMAND ${CMAKE_COMMAND} -DIN=${VELOTAR_DOS_DIR}/asm_offsets.s -DOUT=${VELOTAR_ASM_OFFSETS}
+            -P ${CMAKE_SOURCE_DIR}/cmake/AsmOffsets.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/resident/asm_offsets.cpp ${CMAKE_SOURCE_DIR}/cmake/AsmOffsets.cmake
+    DEPFILE ${VELOTAR_DOS_DIR}/asm_offsets.d
+    COMMENT "Generating asm_offsets.inc"
+    VERBATIM)
+
+set(velotar_objects)
+
+file(GLOB velotar_asm_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/resident/*.asm
+    ${CMAKE_SOURCE_DIR}/control/*.asm
+    ${CMAKE_SOURCE_DIR}/config/*.asm
+    ${CMAKE_SOURCE_DIR}/console/*.asm
+    ${CMAKE_SOURCE_DIR}/machine/*.asm)
+file(GLOB velotar_cxx_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/control/*.cpp
+    ${CMAKE_SOURCE_DIR}/config/*.cpp
+    ${CMAKE_SOURCE_DIR}/console/*.cpp
+    ${CMAKE_SOURCE_DIR}/machine/*.cpp)
+
+foreach(source IN LISTS velotar_asm_sources)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    string(REPLACE "/" "_" stem ${relative})
+    set(object ${VELOTAR_DOS_DIR}/${stem}.o)
+    add_custom_command(
+        OUTPUT ${object}
+        COMMAND ${NASM} ${VELOTAR_NASM_FLAGS} -MD ${object}.d -MT ${object} -o ${object} ${source}
+        DEPENDS ${source} ${VELOTAR_ASM_OFFSETS}
+        DEPFILE ${object}.d
+        COMMENT "Assembling ${relative}"
+        VERBATIM)
+    list(APPEND velotar_objects ${object})
+endforeach()
+
+foreach(source IN LISTS velotar_cxx_sources)
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+    string(REPLACE "/" "_" stem ${relative})
+    set(object ${VELOTAR_DOS_DIR}/${stem}.o)
+    add_custom_command(
+        OUTPUT ${object}
+        COMMAND ${CLANGXX} ${VELOTAR_CXX_FLAGS} -c -MD -MF ${object}.d -MT ${object} -o ${object} ${source}
+        DEPENDS ${source}
+        DEPFILE ${object}.d
+        COMMENT "Compiling ${relative} for real mode"
+        VERBATIM)
+    list(APPEND velotar_objects ${object})
+endforeach()
+
+set(VELOTAR_EXE ${CMAKE_BINARY_DIR}/VELOTAR.EXE)
+set(VELOTAR_MAP ${CMAKE_BINARY_DIR}/VELOTAR.MAP)
+add_custom_command(
+    OUTPUT ${VELOTAR_EXE} ${VELOTAR_MAP}
+    COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections
+            -T ${CMAKE_SOURCE_DIR}/cmake/velotar.ld -Map=${VELOTAR_MAP}
+            -o ${VELOTAR_EXE} ${velotar_objects}
+    DEPENDS ${velotar_objects} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld
+    COMMENT "Linking VELOTAR.EXE"
+    VERBATIM)
+add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE})
+
+# Where host tests and tools find the program.
+set(VELOTAR_EXE ${VELOTAR_EXE} CACHE INTERNAL "Path of the built VELOTAR.EXE")
+set(VELOTAR_MAP ${VELOTAR_MAP} CACHE INTERNAL "Path of the linker map")

@@ -1,0 +1,105 @@
+/*
+ * VELOTAR.EXE: an MZ executable with one segment and no relocations.
+ *
+ * The file is a 32-byte MZ header followed by the image. DOS loads the image
+ * at PSP+10h; CS, DS, ES and SS all hold that segment, so image offset =
+ * segment offset:
+ *
+ *   0000h  ResidentBlock (signature first), then the resident handlers
+ *   0200h  MouseGate, at most 14 bytes
+ *   0210h  transient code, read-only data, data, then .bss
+ *   top    the stack, SS:SP = image segment:FFF0h
+ *
+ * The minimum allocation gives the program the rest of the 64 KiB segment,
+ * so the stack has everything above .bss. The resident region is the PSP and
+ * the first 210h bytes of the image: 31h paragraphs.
+ */
+OUTPUT_FORMAT(binary)
+OUTPUT_ARCH(i386)
+ENTRY(VelotarEntry)
+
+MZ_HEADER_BYTES = 32;
+RESIDENT_SEGMENT_BYTES = 0x200;
+MOUSE_GATE_OFFSET = 0x200;
+MOUSE_GATE_MAX_BYTES = 14;
+TRANSIENT_START = 0x210;
+STACK_TOP = 0xFFF0;
+STACK_MIN_BYTES = 0x1000;
+
+SECTIONS
+{
+    .mzheader 0xF0000 : AT(0)
+    {
+        SHORT(0x5A4D)                                           /* "MZ" */
+        SHORT((MZ_HEADER_BYTES + __image_end) % 512)            /* bytes in the last page */
+        SHORT((MZ_HEADER_BYTES + __image_end + 511) / 512)      /* 512-byte pages */
+        SHORT(0)                                                /* relocations */
+        SHORT(MZ_HEADER_BYTES / 16)                             /* header paragraphs */
+        SHORT(0x1000 - (__image_end + 15) / 16)                 /* minimum allocation */
+        SHORT(0x1000 - (__image_end + 15) / 16)                 /* maximum allocation */
+        SHORT(0)                                                /* SS, relative */
+        SHORT(STACK_TOP)                                        /* SP */
+        SHORT(0)                                                /* checksum */
+        SHORT(VelotarEntry)                                     /* IP */
+        SHORT(0)                                                /* CS, relative */
+        SHORT(0x1C)                                             /* relocation table offset */
+        SHORT(0)                                                /* overlay */
+        . = MZ_HEADER_BYTES;
+    }
+
+    .resident 0 : AT(MZ_HEADER_BYTES)
+    {
+        KEEP(*(.resident.block))
+        KEEP(*(.resident.text))
+        __resident_end = .;
+    }
+
+    .mousegate MOUSE_GATE_OFFSET : AT(MZ_HEADER_BYTES + MOUSE_GATE_OFFSET)
+    {
+        __mouse_gate_start = .;
+        KEEP(*(.resident.mousegate))
+        __mouse_gate_end = .;
+    }
+
+    .text TRANSIENT_START : AT(MZ_HEADER_BYTES + TRANSIENT_START)
+    {
+        KEEP(*(.text.entry))
+        *(.text .text.*)
+    }
+
+    .rodata : AT(MZ_HEADER_BYTES + ADDR(.rodata))
+    {
+        *(.rodata .rodata.*)
+    }
+
+    .data : AT(MZ_HEADER_BYTES + ADDR(.data))
+    {
+        *(.data .data.*)
+        __image_end = .;
+    }
+
+    .bss (NOLOAD) :
+    {
+        __bss_start = .;
+        *(.bss .bss.* COMMON)
+        __bss_end = .;
+    }
+
+    .init_array (NOLOAD) :
+    {
+        *(.init_array .init_array.* .ctors .ctors.* .preinit_array)
+    }
+
+    /DISCARD/ :
+    {
+        *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.llvm_addrsig) *(.fini_array*) *(.dtors*)
+    }
+}
+
+ASSERT(ADDR(.resident) == 0 && residentBlock == 0, "the ResidentBlock must lie at image offset 0")
+ASSERT(__resident_end <= RESIDENT_SEGMENT_BYTES, "the resident block and handlers outgrow their 200h-byte segment")
+ASSERT(MouseGate == MOUSE_GATE_OFFSET, "MouseGate must lie at offset 0200h")
+ASSERT(__mouse_gate_end - __mouse_gate_start <= MOUSE_GATE_MAX_BYTES, "MouseGate is longer than 14 bytes")
+ASSERT(VelotarEntry == TRANSIENT_START, "the entry stub must open the transient area")
+ASSERT(SIZEOF(.init_array) == 0, "global constructors are not allowed in the transient half")
+ASSERT(__bss_end + STACK_MIN_BYTES <= STACK_TOP, "image, .bss and stack exceed the 64 KiB segment")

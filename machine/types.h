@@ -1,0 +1,21 @@
+// Fixed-width types shared by the transient half (clang -m16) and the host
+// tools and tests that look at the same records.
+#pragma once
+
+#include <stdint.h>
+
+using u8 = uint8_t;
+using u16 = uint16_t;
+using u32 = uint32_t;
+
+// Flags are bytes holding one of these two values.
+inline constexpr u8 kFlagOff = 0x00;
+inline constexpr u8 kFlagOn = 0xFF;
+
+// A real-mode far pointer as the processor stores it: offset first.
+struct FarPointer {
+    u16 offset;
+    u16 segment;
+} __attribute__((packed));
+
+static_assert(sizeof(FarPointer) == 4);

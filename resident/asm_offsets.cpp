@@ -1,0 +1,60 @@
+// Emits the offsets of every record that C++ and assembly share (the
+// ResidentBlock, the VectorRecord, the multiplex register block) as
+// assembler constants. The build compiles this file to assembly and turns
+// every "->NAME value" line into "NAME equ value" in asm_offsets.inc, so the
+// NASM side never spells a layout of its own.
+#include "machine/machine.h"
+#include "resident/resident_block.h"
+
+#define DEFINE(name, value) asm volatile("\n.ascii \"->" #name " %c0\"\n" : : "i"(value))
+#define BLOCK(field) DEFINE(RB_##field, __builtin_offsetof(ResidentBlock, field))
+#define RECORD(field) DEFINE(VR_##field, __builtin_offsetof(VectorRecord, field))
+#define REGISTER(field) DEFINE(MR_##field, __builtin_offsetof(MultiplexRegisters, field))
+
+void EmitOffsets()
+{
+    BLOCK(signature);
+    BLOCK(multiplexId);
+    BLOCK(softwareIrq);
+    BLOCK(hardwareIrq);
+    BLOCK(maskSnapshot);
+    BLOCK(softwareBit);
+    BLOCK(hardwareBit);
+    BLOCK(vectors);
+    BLOCK(mouseGateHooked);
+    BLOCK(passThrough);
+    BLOCK(residentPsp);
+    BLOCK(removeRequested);
+    BLOCK(portSilenced);
+    BLOCK(uartPort);
+    BLOCK(savedIer);
+    BLOCK(savedMcr);
+    DEFINE(RB_size, sizeof(ResidentBlock));
+
+    RECORD(vectorNumber);
+    RECORD(busy);
+    DEFINE(VR_previousOffset, __builtin_offsetof(VectorRecord, previousHandler) + 0);
+    DEFINE(VR_previousSegment, __builtin_offsetof(VectorRecord, previousHandler) + 2);
+    RECORD(handlerEntry);
+    DEFINE(VR_size, sizeof(VectorRecord));
+
+    DEFINE(RB_timerRecord, __builtin_offsetof(ResidentBlock, vectors) + kTimerRecord * sizeof(VectorRecord));
+    DEFINE(RB_hardwareRecord, __builtin_offsetof(ResidentBlock, vectors) + kHardwareRecord * sizeof(VectorRecord));
+    DEFINE(RB_multiplexRecord, __builtin_offsetof(ResidentBlock, vectors) + kMultiplexRecord * sizeof(VectorRecord));
+    DEFINE(RB_mouseRecord, __builtin_offsetof(ResidentBlock, vectors) + kMouseRecord * sizeof(VectorRecord));
+
+    DEFINE(SIGNATURE_LENGTH, kSignatureLength);
+    DEFINE(RESIDENT_SEGMENT_BYTES, kResidentSegmentBytes);
+    DEFINE(MOUSE_GATE_OFFSET, kMouseGateOffset);
+    DEFINE(MOUSE_GATE_MAX_BYTES, kMouseGateMaxBytes);
+
+    REGISTER(ax);
+    REGISTER(bx);
+    REGISTER(cx);
+    REGISTER(dx);
+    REGISTER(si);
+    REGISTER(di);
+    REGISTER(bp);
+    REGISTER(ds);
+    REGISTER(es);
+}

@@ -1,0 +1,28 @@
+// What the transient half sees of the resident half: the block, the INT
+// operand that holds the software vector, and the handler entries. All lie in
+// the program's own segment; their addresses are offsets in it.
+#pragma once
+
+#include "machine/types.h"
+#include "resident/resident_block.h"
+
+// The block is placed at offset 0 by the linker, so its address is
+// numerically null. It is reached through this symbol, never through a
+// literal pointer, and the build passes -fno-delete-null-pointer-checks.
+extern "C" ResidentBlock residentBlock;
+
+// The operand byte of RedirectHandler's INT instruction.
+extern "C" u8 softwareVector;
+
+// Handler entries (labels in the resident assembly).
+extern "C" const char BareReturn[];
+extern "C" const char MaskFollower[];
+extern "C" const char RedirectHandler[];
+extern "C" const char MultiplexService[];
+extern "C" const char MouseGate[];
+
+// The offset of something in the program's own segment.
+static inline u16 OffsetOf(const void* object)
+{
+    return static_cast<u16>(reinterpret_cast<u32>(object));
+}

@@ -1,0 +1,50 @@
+; The ResidentBlock as the program is loaded: the signature, zeroed fields and
+; the four vector records with their fixed vector numbers and handler entries.
+; The field offsets come from asm_offsets.inc (generated from
+; resident_block.h); every field is placed at its offset and checked, so the
+; C++ and assembly views cannot drift apart.
+
+cpu 8086
+bits 16
+
+%include "asm_offsets.inc"
+
+extern MaskFollower, RedirectHandler, MultiplexService, MouseGate
+
+global residentBlock
+
+section .resident.block progbits alloc noexec write align=1
+
+; Pads up to a field's offset and stops the build if data already passed it.
+%macro at_field 1
+    %if ($ - residentBlock) > %1
+        %error "ResidentBlock data overruns a field offset"
+    %endif
+    times %1 - ($ - residentBlock) db 0
+%endmacro
+
+; One VectorRecord: vector number, handler entry.
+%macro vector_record 2
+    db %1                   ; vectorNumber
+    db 0                    ; busy
+    dw 0, 0                 ; previousHandler offset, segment
+    dw %2                   ; handlerEntry
+%endmacro
+
+residentBlock:
+    db "Velotar "
+    incbin "resident/notice.txt"
+%if ($ - residentBlock) != SIGNATURE_LENGTH
+    %error "the signature must be exactly 86 bytes (check resident/notice.txt: 78 bytes, no line end)"
+%endif
+
+    at_field RB_vectors
+    vector_record 08h, MaskFollower         ; timer tick
+    vector_record 00h, RedirectHandler      ; hardware IRQ: vector set by the installer
+    vector_record 2Fh, MultiplexService     ; multiplex interrupt
+    vector_record 33h, MouseGate            ; mouse driver interface (with /M)
+%if ($ - residentBlock) != RB_mouseGateHooked
+    %error "the vector records do not end where mouseGateHooked begins"
+%endif
+
+    at_field RB_size
