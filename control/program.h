@@ -4,7 +4,22 @@
 
 #include "machine/types.h"
 
-// Segment of the program segment prefix, stored by entry.asm.
+// Segment of the program segment prefix, stored by entry.asm before any C++
+// runs and kept for the whole run.
 extern "C" u16 pspSegment;
 
+// entry.asm calls this once the processor, DOS version, segments and stack
+// are checked and set up.
 extern "C" [[noreturn]] void ProgramEntry();
+
+// startup.cpp: returns only when the program is to go on, with SwitchState
+// and MachineClass filled and the break guards on.
+void StartUp();
+
+// exits.cpp
+[[noreturn]] void ErrorExit(const char* text, u16 length);
+[[noreturn]] void FatalExit(unsigned index);
+
+// installer.cpp, remover.cpp
+[[noreturn]] void Installer();
+[[noreturn]] void Remover();
