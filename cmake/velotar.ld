@@ -87,7 +87,7 @@ SECTIONS
 
     .init_array (NOLOAD) :
     {
-        *(.init_array .init_array.* .ctors .ctors.* .preinit_array)
+        KEEP(*(.init_array .init_array.* .ctors .ctors.* .preinit_array))
     }
 
     /DISCARD/ :

@@ -1,0 +1,124 @@
+// The header and layout of the built VELOTAR.EXE: what DOS reads from the
+// header, where the resident block, the handlers and MouseGate lie, and what
+// the block holds when the program is loaded.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "resident/resident_block.h"
+#include "support/velotar_image.h"
+#include "support/velotar_map.h"
+
+namespace {
+
+using velotar::test::VelotarImage;
+using velotar::test::VelotarMap;
+
+std::string ReadNotice()
+{
+    std::ifstream in(NOTICE_TEXT, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+ResidentBlock BlockOf(const std::vector<std::uint8_t>& image)
+{
+    ResidentBlock block{};
+    std::memcpy(&block, image.data(), sizeof block);
+    return block;
+}
+
+class ExeLayout : public testing::Test {
+protected:
+    VelotarImage exe{VELOTAR_EXE};
+    VelotarMap map{VELOTAR_MAP};
+};
+
+TEST_F(ExeLayout, HeaderDescribesOneSegmentWithoutRelocations)
+{
+    const auto& h = exe.Header();
+    EXPECT_EQ(h.signature, 0x5A4D);
+    EXPECT_EQ(h.relocations, 0);
+    EXPECT_EQ(h.headerParagraphs, 2);
+
+    // DOS takes the file size from pages and the bytes of the last page.
+    const std::size_t size = exe.File().size();
+    EXPECT_EQ(h.pages, (size + 511) / 512);
+    EXPECT_EQ(h.lastPageBytes, size % 512);
+
+    // Entry at the start of the transient area, stack at the top of the segment.
+    EXPECT_EQ(h.initialCs, 0);
+    EXPECT_EQ(h.initialIp, kTransientStart);
+    EXPECT_EQ(h.initialIp, map.At("VelotarEntry"));
+    EXPECT_EQ(h.initialSs, 0);
+    EXPECT_LE(h.initialSp, 0xFFF0);
+    EXPECT_GE(h.initialSp, 0xFF00);
+}
+
+TEST_F(ExeLayout, AllocationCoversTheWholeSegmentAndTheStackClearsBss)
+{
+    const auto& h = exe.Header();
+    const std::size_t imageParagraphs = (exe.Image().size() + 15) / 16;
+    EXPECT_EQ(imageParagraphs + h.minimumAllocation, 0x1000u);
+    EXPECT_GE(h.maximumAllocation, h.minimumAllocation);
+
+    const std::uint32_t bssEnd = map.At("__bss_end");
+    EXPECT_LE(map.At("__bss_start"), bssEnd);
+    EXPECT_GE(h.initialSp, bssEnd + 0x1000) << "less than 4 KiB of stack above .bss";
+}
+
+TEST_F(ExeLayout, ImageOpensWithTheSignature)
+{
+    const auto image = exe.Image();
+    ASSERT_GE(image.size(), sizeof(ResidentBlock));
+    const std::string notice = ReadNotice();
+    ASSERT_EQ(notice.size(), 78u);
+    EXPECT_EQ(notice.back(), ' ');
+    const std::string signature(image.begin(), image.begin() + kSignatureLength);
+    EXPECT_EQ(signature, "Velotar " + notice);
+    EXPECT_EQ(map.At("residentBlock"), 0u);
+}
+
+TEST_F(ExeLayout, ResidentRegionHoldsTheHandlersAndMouseGate)
+{
+    EXPECT_LE(map.At("__resident_end"), kResidentSegmentBytes);
+    EXPECT_EQ(map.At("MouseGate"), kMouseGateOffset);
+    EXPECT_LE(map.At("__mouse_gate_end") - map.At("__mouse_gate_start"), kMouseGateMaxBytes);
+    for (const char* handler : {"BareReturn", "MaskFollower", "RedirectHandler", "MultiplexService", "softwareVector"}) {
+        EXPECT_LT(map.At(handler), kResidentSegmentBytes) << handler;
+        EXPECT_GE(map.At(handler), sizeof(ResidentBlock)) << handler;
+    }
+    // Everything else starts behind the resident region.
+    for (const char* transient : {"VelotarEntry", "ProgramEntry", "__bss_start"}) {
+        EXPECT_GE(map.At(transient), kTransientStart) << transient;
+    }
+}
+
+TEST_F(ExeLayout, BlockHoldsItsInitialValues)
+{
+    const ResidentBlock block = BlockOf(exe.Image());
+    struct Expected {
+        std::uint8_t vectorNumber;
+        const char* handler;
+    };
+    const Expected records[kVectorRecordCount] = {
+        {0x08, "MaskFollower"}, {0x00, "RedirectHandler"}, {0x2F, "MultiplexService"}, {0x33, "MouseGate"}};
+    for (unsigned i = 0; i < kVectorRecordCount; ++i) {
+        SCOPED_TRACE(records[i].handler);
+        const VectorRecord& record = block.vectors[i];
+        EXPECT_EQ(record.vectorNumber, records[i].vectorNumber);
+        EXPECT_EQ(record.busy, 0);
+        EXPECT_EQ(record.previousHandler.offset, 0);
+        EXPECT_EQ(record.previousHandler.segment, 0);
+        EXPECT_EQ(record.handlerEntry, map.At(records[i].handler));
+    }
+    // Every other field starts at zero.
+    EXPECT_EQ(block.multiplexId | block.softwareIrq | block.hardwareIrq | block.mouseGateHooked | block.passThrough |
+                  block.removeRequested | block.portSilenced | block.savedIer | block.savedMcr,
+              0);
+    EXPECT_EQ(block.maskSnapshot | block.softwareBit | block.hardwareBit | block.residentPsp | block.uartPort, 0);
+}
+
+}  // namespace

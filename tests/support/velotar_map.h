@@ -1,0 +1,28 @@
+// Symbol offsets from the linker map that the build writes beside
+// VELOTAR.EXE. Tests use them to find the resident handlers and the
+// transient half's records in the image.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace velotar::test {
+
+class VelotarMap {
+public:
+    // Reads the map file; throws std::runtime_error when it cannot be read.
+    explicit VelotarMap(const std::string& path);
+
+    // The offset of a symbol in the program's segment, if the map names it.
+    std::optional<std::uint32_t> Find(const std::string& symbol) const;
+
+    // The offset of a symbol that must exist; throws std::out_of_range otherwise.
+    std::uint32_t At(const std::string& symbol) const;
+
+private:
+    std::map<std::string, std::uint32_t> symbols_;
+};
+
+}  // namespace velotar::test
