@@ -1,0 +1,74 @@
+// The keyboard, read only through the BIOS and only to acknowledge a
+// message. A Ctrl-C typed at the prompt is an ordinary key here.
+#include "console/console.h"
+#include "machine/machine.h"
+
+namespace {
+
+// BIOS keyboard functions (interrupt 16h); the enhanced forms add 10h.
+constexpr u8 kReadKey = 0x00;
+constexpr u8 kCheckKey = 0x01;
+constexpr u8 kEnhanced = 0x10;
+
+// The marker the probe stores: scan code FFh, character FFh.
+constexpr u16 kProbeKeyWord = 0xFFFF;
+constexpr unsigned kProbeReads = 16;
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr char kPrompt[] = "Press any key to continue....";
+constexpr char kCarriageReturn[] = "\r";
+constexpr char kPromptBlanks[] = "                             ";
+constexpr u16 kPromptBytes = sizeof kPrompt - 1;
+static_assert(kPromptBytes == 29 && sizeof kPromptBlanks - 1 == kPromptBytes);
+
+// 00h, or 10h once KeyboardProbe found the enhanced functions.
+u8 keyboardFunctionOffset;
+
+// Reads and throws away every key the BIOS buffer holds.
+void DiscardWaitingKeys(u8 functionOffset)
+{
+    while (CheckKey(static_cast<u8>(kCheckKey + functionOffset))) {
+        ReadKey(static_cast<u8>(kReadKey + functionOffset));
+    }
+}
+
+}  // namespace
+
+// Stores FFFFh and reads up to 16 keys with the enhanced read: a BIOS with
+// the enhanced functions hands the marker back behind any keys typed ahead;
+// one without them returns at once with another word. A full buffer leaves
+// the marker out, so the reads wait for 16 key presses. Leaves the buffer
+// empty.
+void KeyboardProbe()
+{
+    keyboardFunctionOffset = kEnhanced;
+    StoreKey(kProbeKeyWord);
+    bool markerSeen = false;
+    for (unsigned read = 0; read < kProbeReads && !markerSeen; ++read) {
+        markerSeen = ReadKey(kReadKey + kEnhanced) == kProbeKeyWord;
+    }
+    if (!markerSeen) {
+        keyboardFunctionOffset = 0;
+    }
+    DiscardWaitingKeys(0);
+}
+
+// Discards the keys typed ahead, then waits for the next one with the basic
+// read. Returns its key word.
+u16 WaitKey()
+{
+    DiscardWaitingKeys(keyboardFunctionOffset);
+    return ReadKey(kReadKey);
+}
+
+// The message, CR LF, the 29-byte prompt, a key, then CR and 29 blanks over
+// the prompt. The cursor stays behind the blanks; no line end follows.
+void PressAnyKey(const char* text, u16 length)
+{
+    ConsoleWriter(text, length);
+    ConsoleWriter(kLineEnd, sizeof kLineEnd - 1);
+    ConsoleWriter(kPrompt, kPromptBytes);
+    WaitKey();
+    ConsoleWriter(kCarriageReturn, sizeof kCarriageReturn - 1);
+    ConsoleWriter(kPromptBlanks, kPromptBytes);
+}
