@@ -1,13 +1,16 @@
 // The C++ side of the program entry (entry.asm calls ProgramEntry once the
 // processor, the DOS version, the segments and the stack are set up).
+#include "config/config.h"
 #include "control/program.h"
-#include "machine/machine.h"
 
 u16 pspSegment;
 
+// Start-up, then removal for /D and installation otherwise. Neither returns.
 extern "C" [[noreturn]] void ProgramEntry()
 {
-    static const char kSkeleton[] = "Velotar 1.1: start-up not built yet.\r\n";
-    WriteHandle(1, kSkeleton, sizeof kSkeleton - 1);
-    ExitProgram(0);
+    StartUp();
+    if (switchState.removeFlag == kFlagOn) {
+        Remover();
+    }
+    Installer();
 }

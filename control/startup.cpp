@@ -1,0 +1,61 @@
+// StartUp: everything from the entry up to the dispatch, in a fixed order.
+// Only the flags and the port addresses entered by ZULCOMn variables survive
+// the environment pass; a variable's IRQ and port switches never reach the
+// installer.
+#include "config/config.h"
+#include "console/console.h"
+#include "control/program.h"
+#include "control/startup_texts.h"
+#include "machine/machine.h"
+
+namespace {
+
+// Command tail in the program segment prefix: length byte, then the text.
+constexpr u16 kTailLengthOffset = 0x80;
+constexpr u16 kTailTextOffset = 0x81;
+// The tail field holds 127 bytes; a larger length byte is read as 127.
+constexpr u8 kTailMaxBytes = 127;
+
+// Clears what the environment pass may have left that the command line must
+// set for itself.
+void ResetSwitchSlots()
+{
+    switchState.currentCom = 0;
+    switchState.portAddress = 0;
+    switchState.firstPort = 0;
+    switchState.secondPort = 0;
+    switchState.hardwareIrq = 0;
+    switchState.softwareIrq = 0;
+}
+
+}  // namespace
+
+// Returns with SwitchState and MachineClass filled and the break guards on;
+// every other outcome ends in ErrorExit. A switch error hides a help request,
+// and a help request hides /D.
+void StartUp()
+{
+    // pspSegment was kept by the entry stub before any C++ ran.
+    DetectMachineClass();  // before anything is written
+    ClearScreen();
+    KeyboardProbe();
+    ShowBanner();
+    EnvironmentPass();
+    ResetSwitchSlots();
+    if (switchState.errorFlag == kFlagOn) {
+        ErrorExit(environmentErrorText, kEnvironmentErrorBytes);
+    }
+
+    u8 tailLength = FarReadByte(pspSegment, kTailLengthOffset);
+    if (tailLength > kTailMaxBytes) {
+        tailLength = kTailMaxBytes;
+    }
+    SwitchParser(FarPointer{kTailTextOffset, pspSegment}, tailLength);
+    if (switchState.errorFlag == kFlagOn) {
+        ErrorExit(switchErrorText, kSwitchErrorBytes);
+    }
+    if (switchState.helpFlag == kFlagOn) {
+        ErrorExit(usageText, kUsageTextBytes);
+    }
+    BreakGuardOn();
+}
