@@ -1,0 +1,92 @@
+; RedirectHandler: on the hardware IRQ's vector (record 2). Each interrupt
+; from the device invokes whatever routine is on the software IRQ's vector
+; now, makes the hardware line's mask follow the software line's when the
+; routine changed the masks, and acknowledges both controllers when the
+; device is on the secondary and the software's line on the primary.
+;
+; Entry: through the vector (or chained to from a handler hooked later),
+;   interrupts disabled, DS/ES/SS:SP those of the interrupted program. The
+;   block is reached through CS (it lies at offset 0 of this segment).
+; Exit, every path: every register of the interrupted program as it was;
+;   the flags as the interrupted program had them (IRET, or the previous
+;   handler's IRET on the pass-through path).
+; Stack: the interrupt frame, then at most two words of this handler
+;   (entry flags or AX, and one near return address).
+
+cpu 8086
+bits 16
+
+%include "asm_offsets.inc"
+
+extern ReadMasksSecondaryFirst, WriteMaskRegisters, ApplyFollowRule
+extern SendEndOfInterrupt, AcknowledgeHardwareLine
+
+global RedirectHandler, softwareVector
+
+HARDWARE_BUSY equ RB_hardwareRecord + VR_busy
+
+section .resident.text progbits alloc exec write align=1
+
+RedirectHandler:
+    pushf                               ; the flags of entry, for the chain and the routine
+    cmp byte [cs:RB_passThrough], 0FFh
+    je RedirectPassThrough
+    cmp byte [cs:HARDWARE_BUSY], 0
+    jne RedirectBusy
+    dec byte [cs:HARDWARE_BUSY]         ; busy: 00h becomes FFh
+
+    push ax
+    call ReadMasksSecondaryFirst
+    mov [cs:RB_maskSnapshot], ax
+    pop ax
+
+    ; The software's routine, looked up in the vector table now, runs as if
+    ; its own line had interrupted: every register and flag as the
+    ; interrupted program left them, interrupts disabled. Its IRET comes back
+    ; here with interrupts disabled again.
+    popf
+    db 0CDh                             ; INT imm8
+softwareVector:
+    db 0                                ; the software IRQ's vector, written by the installer
+
+    push ax
+    call ReadMasksSecondaryFirst
+    cmp ax, [cs:RB_maskSnapshot]
+    je .acknowledge                     ; masks untouched: nothing is written
+    call ApplyFollowRule
+    cli
+    call WriteMaskRegisters
+    sti
+
+.acknowledge:
+    ; Device on the secondary, software's line on the primary: the routine
+    ; acknowledged only the primary, so both controllers get an EOI here.
+    mov al, [cs:RB_hardwareIrq]
+    xor al, [cs:RB_softwareIrq]
+    test al, 8
+    jz .done                            ; same controller
+    cmp byte [cs:RB_hardwareIrq], 7
+    jbe .done                           ; the device is on the primary
+    cli
+    mov al, 20h
+    call SendEndOfInterrupt
+.done:
+    pop ax
+    inc byte [cs:HARDWARE_BUSY]         ; idle again
+    iret
+
+RedirectPassThrough:
+    ; Suspended: the previous handler serves the interrupt as if this one
+    ; were not installed, with the frame, the registers and the flags of entry.
+    popf
+    jmp far [cs:RB_hardwareRecord + VR_previousOffset]
+
+RedirectBusy:
+    ; The handler is inside its own busy section further down the stack. The
+    ; interrupt is dropped, but still ended on its own controller, so that the
+    ; line and the lines below it are not blocked for good.
+    popf
+    push ax
+    call AcknowledgeHardwareLine
+    pop ax
+    iret
