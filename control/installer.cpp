@@ -1,0 +1,176 @@
+// The installation: turns the request in SwitchState into a running resident
+// copy. Entered from the program entry with the break guards on; ends in
+// ErrorExit, FatalExit or KeepResident and never returns.
+//
+// Nothing outside the program's own memory changes before the DOS version is
+// known; after that only the multiplex vector (when it was empty), the chosen
+// serial port, the three or four hooked vectors and the memory allocation.
+#include "config/config.h"
+#include "console/console.h"
+#include "control/fatal_message.h"
+#include "control/identifier_search.h"
+#include "control/installation_report.h"
+#include "control/irq_vector.h"
+#include "control/program.h"
+#include "control/serial_port.h"
+#include "control/vector_values.h"
+#include "machine/machine.h"
+#include "resident/resident.h"
+
+namespace {
+
+constexpr char kMissingIrq[] = "Program aborted...you must specify two valid interrupts.\r\n";
+constexpr char kRepeatedIrq[] = "Program aborted...you must specify two different interrupts.\r\n";
+constexpr u16 kMissingIrqBytes = sizeof kMissingIrq - 1;
+constexpr u16 kRepeatedIrqBytes = sizeof kRepeatedIrq - 1;
+static_assert(kMissingIrqBytes == 58);
+static_assert(kRepeatedIrqBytes == 62);
+
+constexpr u16 kPspEnvironmentSegment = 0x2C;
+constexpr u8 kLowestDosMajor = 2;
+constexpr u8 kResidentExitCode = 0;
+
+// Step 1. A missing IRQ (0 = not given) or the same IRQ twice ends the
+// program before anything is changed.
+void CheckIrqPair()
+{
+    if (switchState.hardwareIrq == 0 || switchState.softwareIrq == 0) {
+        ErrorExit(kMissingIrq, kMissingIrqBytes);
+    }
+    if (switchState.hardwareIrq == switchState.softwareIrq) {
+        ErrorExit(kRepeatedIrq, kRepeatedIrqBytes);
+    }
+}
+
+// Step 2. The COM number to silence: firstPort when it is one (1-8), COM1
+// when only an unknown /A address was given (the parser stored it as COM1's
+// base), else none (0). firstPort holding the /0 marker chooses no port, so
+// nothing outside the PortTable is read. secondPort plays no part.
+u8 ChosenCom()
+{
+    const u8 first = switchState.firstPort;
+    if (first != 0) {
+        return (first >= 1 && first <= kComPorts) ? first : 0;
+    }
+    return switchState.portAddress != 0 ? 1 : 0;
+}
+
+// Steps 2 and 3: everything the handlers read about the pair and the port,
+// and the software vector into RedirectHandler's INT operand, before any
+// vector is hooked.
+void FillResidentBlock()
+{
+    ResidentBlock& block = residentBlock;
+    const u8 com = ChosenCom();
+    if (com != 0) {
+        block.uartPort = PortBase(com);
+        block.portSilenced = kFlagOn;
+    }
+    const u8 hardwareIrq = switchState.hardwareIrq;
+    const u8 softwareIrq = switchState.softwareIrq;
+    block.softwareIrq = softwareIrq;
+    block.hardwareIrq = hardwareIrq;
+    block.hardwareBit = MaskBitOfIrq(hardwareIrq);
+    block.softwareBit = MaskBitOfIrq(softwareIrq);
+    block.vectors[kHardwareRecord].vectorNumber = VectorOfIrq(hardwareIrq);
+    softwareVector = VectorOfIrq(softwareIrq);
+}
+
+// Step 6. The identifier search needs a handler on the multiplex vector;
+// an empty one gets BareReturn, which answers every identifier with AL
+// unchanged (00h: free).
+void GiveMultiplexVectorAHandler()
+{
+    if (IsEmptyVector(GetVector(kMultiplexVector))) {
+        DisableInterrupts();
+        SetVector(kMultiplexVector, FarPointer{OffsetOf(BareReturn), ProgramSegment()});
+        EnableInterrupts();
+    }
+}
+
+// Steps 7 and 8.
+void TakeMultiplexIdentifier()
+{
+    const SearchResult search = SearchIdentifiers(SearchFor::kFreeIdentifierOrCopy);
+    if (search.end == SearchEnd::kInstalledCopy) {
+        FatalExit(kFatalAlreadyInstalled);
+    }
+    if (search.end == SearchEnd::kExhausted) {
+        FatalExit(kFatalNoIdentifier);
+    }
+    residentBlock.multiplexId = search.identifier;
+}
+
+// Step 9. A chosen port whose base is 0 is not accessed; uartPort stays 0
+// and removal leaves every port alone too.
+void SilenceChosenPort()
+{
+    ResidentBlock& block = residentBlock;
+    if (block.portSilenced != kFlagOn || block.uartPort == 0) {
+        return;
+    }
+    const SavedSerialRegisters saved = SilenceSerialPort(block.uartPort);
+    block.savedIer = saved.interruptEnable;
+    block.savedMcr = saved.modemControl;
+}
+
+// Step 10, with interrupts disabled throughout: timer, hardware IRQ,
+// multiplex, and with /M the mouse vector, each record's previousHandler
+// stored before its vector leads to the record's handler. An empty mouse
+// vector gets BareReturn as the previous handler, so that MouseGate, once
+// opened by RemoveRequest, never chains to 0000h:0000h. Leaves interrupts
+// disabled.
+void HookVectors()
+{
+    ResidentBlock& block = residentBlock;
+    const u16 segment = ProgramSegment();
+    DisableInterrupts();
+    unsigned count = kMouseRecord;
+    if (switchState.mouseFlag != kFlagOff) {
+        count = kVectorRecordCount;
+        block.mouseGateHooked = kFlagOn;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+        VectorRecord& record = block.vectors[i];
+        FarPointer previous = GetVector(record.vectorNumber);
+        if (i == kMouseRecord && IsEmptyVector(previous)) {
+            previous = FarPointer{OffsetOf(BareReturn), segment};
+        }
+        record.previousHandler = previous;
+        SetVector(record.vectorNumber, FarPointer{record.handlerEntry, segment});
+    }
+}
+
+// Step 13. An environment segment of 0000h means there is no block to free.
+void ReleaseEnvironment()
+{
+    const u16 environment = FarReadWord(pspSegment, kPspEnvironmentSegment);
+    if (environment != 0) {
+        FreeMemory(environment);
+    }
+}
+
+}  // namespace
+
+[[noreturn]] void Installer()
+{
+    CheckIrqPair();
+    FillResidentBlock();
+    if (GetDosVersion() < kLowestDosMajor) {
+        FatalExit(kFatalOldDos);
+    }
+    residentBlock.residentPsp = pspSegment;
+    GiveMultiplexVectorAHandler();
+    TakeMultiplexIdentifier();
+    SilenceChosenPort();
+    HookVectors();
+    EnableInterrupts();
+
+    // The guards stay on while the report is written: DOS looks for Ctrl-C
+    // during console output, and ending the program there would leave the
+    // hooked vectors pointing into memory that DOS then frees.
+    WriteInstallationReport(residentBlock.hardwareIrq, residentBlock.softwareIrq);
+    BreakGuardOff();
+    ReleaseEnvironment();
+    KeepResident(kResidentParagraphs, kResidentExitCode);
+}

@@ -1,0 +1,153 @@
+// The removal: finds the installed copy on the multiplex chain, stops it with
+// RemoveRequest, and either unhooks it and releases its memory or, when
+// another program has hooked one of its vectors since, leaves it in memory
+// stopped. Entered from the program entry with the break guards on; ends in
+// FatalExit 3 or ExitProgram 0 and never returns.
+//
+// Everything about the copy comes from the RemoveRequest reply: its records
+// are read through DS:DI with FarReadByte/FarReadWord, never from this
+// program's own image, and nothing is ever written into the copy's memory.
+#include "console/console.h"
+#include "control/fatal_message.h"
+#include "control/identifier_search.h"
+#include "control/program.h"
+#include "control/serial_port.h"
+#include "control/vector_values.h"
+#include "machine/machine.h"
+#include "resident/resident.h"
+
+namespace {
+
+constexpr char kRemoved[] = "Velotar was removed from memory.\r\n";
+constexpr char kStopped[] = "Velotar could not be removed from memory, but is no longer running.\r\n";
+constexpr u16 kRemovedBytes = sizeof kRemoved - 1;
+constexpr u16 kStoppedBytes = sizeof kStopped - 1;
+static_assert(kRemovedBytes == 34);
+static_assert(kStoppedBytes == 69);
+
+constexpr u8 kRemovedExitCode = 0;
+
+// What the RemoveRequest reply says about the copy, kept in our own memory.
+struct InstalledCopy {
+    u16 segment;        // DS: the block's segment, the segment of every hooked vector
+    u16 records;        // DI: offset of the first VectorRecord in that segment
+    unsigned count;     // AH = FFh: four records in use, otherwise three
+    u16 psp;            // BX: the copy's memory block, the resident region
+    u16 uartPort;       // CX: 0000h = no port was silenced
+    SavedSerialRegisters serial;  // DH: savedIer, DL: savedMcr
+};
+
+InstalledCopy ReadRemoveReply(const MultiplexRegisters& reply)
+{
+    InstalledCopy copy;
+    copy.segment = reply.ds;
+    copy.records = reply.di;
+    copy.count = static_cast<u8>(reply.ax >> 8) == kFlagOn ? kVectorRecordCount : kMouseRecord;
+    copy.psp = reply.bx;
+    copy.uartPort = reply.cx;
+    copy.serial.interruptEnable = static_cast<u8>(reply.dx >> 8);
+    copy.serial.modemControl = static_cast<u8>(reply.dx);
+    return copy;
+}
+
+// One of the copy's VectorRecords, read through the reply's pointer.
+struct CopyRecord {
+    u8 vectorNumber;
+    FarPointer previousHandler;
+    u16 handlerEntry;
+};
+
+CopyRecord ReadCopyRecord(const InstalledCopy& copy, unsigned index)
+{
+    const u16 record = static_cast<u16>(copy.records + index * sizeof(VectorRecord));
+    const u16 previous = static_cast<u16>(record + __builtin_offsetof(VectorRecord, previousHandler));
+    CopyRecord result;
+    result.vectorNumber =
+        FarReadByte(copy.segment, static_cast<u16>(record + __builtin_offsetof(VectorRecord, vectorNumber)));
+    result.previousHandler.offset = FarReadWord(copy.segment, previous);
+    result.previousHandler.segment =
+        FarReadWord(copy.segment, static_cast<u16>(previous + __builtin_offsetof(FarPointer, segment)));
+    result.handlerEntry =
+        FarReadWord(copy.segment, static_cast<u16>(record + __builtin_offsetof(VectorRecord, handlerEntry)));
+    return result;
+}
+
+// Step 4: every record's vector still leads to (the copy's segment, its
+// handlerEntry). The first one that does not ends the check.
+bool AllVectorsLeadToCopy(const InstalledCopy& copy)
+{
+    for (unsigned i = 0; i < copy.count; ++i) {
+        const CopyRecord record = ReadCopyRecord(copy, i);
+        if (!SameHandler(GetVector(record.vectorNumber), FarPointer{record.handlerEntry, copy.segment})) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Linear addresses are 20 bits; a u32 holds them.
+u32 LinearAddress(FarPointer pointer)
+{
+    return (static_cast<u32>(pointer.segment) << 4) + pointer.offset;
+}
+
+// True when the pointer leads into the copy's resident region, the 31h
+// paragraphs from its program segment prefix that FreeMemory releases.
+bool PointsIntoRegion(FarPointer pointer, u16 psp)
+{
+    const u32 start = static_cast<u32>(psp) << 4;
+    const u32 end = start + (static_cast<u32>(kResidentParagraphs) << 4);
+    const u32 address = LinearAddress(pointer);
+    return address >= start && address < end;
+}
+
+// Step 5, with interrupts disabled: every record's vector back to its
+// previousHandler. A previous handler inside the region about to be
+// released can only be the copy's own BareReturn, given to an empty
+// multiplex or mouse vector at installation; that vector gets 0000h:0000h
+// back, as it held before.
+void RestoreVectors(const InstalledCopy& copy)
+{
+    DisableInterrupts();
+    for (unsigned i = 0; i < copy.count; ++i) {
+        const CopyRecord record = ReadCopyRecord(copy, i);
+        FarPointer previous = record.previousHandler;
+        if (PointsIntoRegion(previous, copy.psp)) {
+            previous = kEmptyVector;
+        }
+        SetVector(record.vectorNumber, previous);
+    }
+    EnableInterrupts();
+}
+
+}  // namespace
+
+[[noreturn]] void Remover()
+{
+    // An empty multiplex vector: nobody can answer, and calling it would
+    // jump to 0000h:0000h.
+    if (IsEmptyVector(GetVector(kMultiplexVector))) {
+        FatalExit(kFatalNotInstalled);
+    }
+    const SearchResult search = SearchIdentifiers(SearchFor::kCopyOnly);
+    if (search.end != SearchEnd::kInstalledCopy) {
+        FatalExit(kFatalNotInstalled);
+    }
+
+    // From this reply on the copy only chains, no longer answers the
+    // multiplex interrupt and lets mouse calls through.
+    const InstalledCopy copy = ReadRemoveReply(MultiplexCall(search.identifier, kRemoveRequest));
+
+    if (AllVectorsLeadToCopy(copy)) {
+        RestoreVectors(copy);
+        FreeMemory(copy.psp);
+        ConsoleWriter(kRemoved, kRemovedBytes);
+    } else {
+        ConsoleWriter(kStopped, kStoppedBytes);
+    }
+    if (copy.uartPort != 0) {
+        RestoreSerialPort(copy.uartPort, copy.serial);
+    }
+    BreakGuardOff();
+    ExitProgram(kRemovedExitCode);
+}
