@@ -3,6 +3,12 @@
 #include "console/console.h"
 #include "machine/machine.h"
 
+// 00h, or 10h once KeyboardProbe found the enhanced functions; added to the
+// function numbers with which waiting keys are discarded. External so the
+// linker map names it.
+extern "C" u8 keyboardFunctionOffset;
+u8 keyboardFunctionOffset;
+
 namespace {
 
 // BIOS keyboard functions (interrupt 16h); the enhanced forms add 10h.
@@ -20,9 +26,6 @@ constexpr char kCarriageReturn[] = "\r";
 constexpr char kPromptBlanks[] = "                             ";
 constexpr u16 kPromptBytes = sizeof kPrompt - 1;
 static_assert(kPromptBytes == 29 && sizeof kPromptBlanks - 1 == kPromptBytes);
-
-// 00h, or 10h once KeyboardProbe found the enhanced functions.
-u8 keyboardFunctionOffset;
 
 // Reads and throws away every key the BIOS buffer holds.
 void DiscardWaitingKeys(u8 functionOffset)
