@@ -1,0 +1,255 @@
+// MultiplexService in pcsim: every reply of the copy's identifier exactly as
+// its register contract says, everything else passed down the chain, and
+// the removal request with its wait.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "machine_view.h"
+#include "register_driver.h"
+#include "resident_copy.h"
+
+namespace velotar::test {
+namespace {
+
+using pcsim::Machine;
+using pcsim::RoutineScript;
+
+constexpr uint8_t kId = 0xC3;
+
+// A copy whose every reply field holds a value of its own, with a routine
+// below it on the multiplex chain that counts what reaches it.
+struct Multiplex {
+    explicit Multiplex(ResidentSettings settings = Filled(), pcsim::MachineConfig config = WithoutTimer())
+        : machine(config), below(machine.installRoutine(0x2F, RoutineScript().recordRegisters())), copy(machine)
+    {
+        copy.Install(settings);
+    }
+    static ResidentSettings Filled()
+    {
+        return {.hardwareIrq = 10, .softwareIrq = 5, .multiplexId = kId, .mouseGate = true, .residentPsp = 0x7FF0,
+                .uartPort = 0x02F8, .savedIer = 0x0B, .savedMcr = 0x0F};
+    }
+    pcsim::HandlerCall Call(uint16_t ax) { return CallInterrupt(machine, 0x2F, Distinctive(ax)); }
+
+    Machine machine;
+    pcsim::SoftwareRoutine& below;
+    ResidentCopy copy;
+};
+
+// ---- The reply table -------------------------------------------------------
+
+struct ReplyCase {
+    const char* name;
+    uint8_t function;
+    ResidentSettings settings;
+    uint8_t passThroughBefore;
+    std::function<void(DriverRegisters&)> reply;  // what the call changes
+    uint8_t passThroughAfter;
+    uint8_t removeRequestedAfter;
+};
+
+class Reply : public testing::TestWithParam<ReplyCase> {};
+
+TEST_P(Reply, ChangesExactlyTheRegistersOfItsContractAndAnswersItself)
+{
+    const ReplyCase& c = GetParam();
+    Multiplex m(c.settings);
+    m.copy.SetByte(kPassThrough, c.passThroughBefore);
+
+    const DriverRegisters in = Distinctive(uint16_t(kId << 8 | c.function));
+    DriverRegisters expected = in;
+    c.reply(expected);
+    const pcsim::HandlerCall call = m.Call(in.ax);
+
+    ASSERT_TRUE(call.returned());
+    EXPECT_TRUE(SameRegisters(*call.exit, expected)) << "got:\n" << pcsim::toString(*call.exit);
+    EXPECT_EQ(call.exit->sssp(), call.entry.sssp());
+    EXPECT_EQ(call.exit->csip(), call.entry.csip());
+    EXPECT_EQ(m.below.calls, 0u) << "the copy's own call went down the chain";
+    EXPECT_EQ(m.copy.Byte(kPassThrough), c.passThroughAfter);
+    EXPECT_EQ(m.copy.Byte(kRemoveRequested), c.removeRequestedAfter);
+}
+
+ResidentSettings WithoutMouse()
+{
+    ResidentSettings s = Multiplex::Filled();
+    s.mouseGate = false;
+    s.uartPort = 0;
+    s.savedIer = 0;
+    s.savedMcr = 0;
+    return s;
+}
+
+void Unchanged(DriverRegisters&) {}
+void InstallCheckReply(DriverRegisters& r)
+{
+    r.ax = uint16_t((r.ax & 0xFF00) | 0xFF);
+    r.es = ResidentCopy::kSegment;
+    r.di = 0x0000;
+}
+void QueryStatusReply(DriverRegisters& r, uint8_t passThrough)
+{
+    r.ax = uint16_t((r.ax & 0xFF00) | 0xFF);
+    r.bx = uint16_t((r.bx & 0xFF00) | passThrough);
+    r.dx = 0x0A05;  // DH hardwareIrq 10, DL softwareIrq 5
+}
+void RemoveRequestReply(DriverRegisters& r, uint8_t mouseGateHooked, uint16_t uart, uint16_t savedIerMcr)
+{
+    r.ax = uint16_t(mouseGateHooked << 8 | 0xFF);
+    r.bx = 0x7FF0;
+    r.cx = uart;
+    r.dx = savedIerMcr;
+    r.ds = ResidentCopy::kSegment;
+    r.di = RecordOffset(kTimerRecord);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Functions, Reply,
+    testing::Values(
+        ReplyCase{"InstallCheck", 0x00, Multiplex::Filled(), 0x00, InstallCheckReply, 0x00, 0x00},
+        ReplyCase{"InstallCheckSuspended", 0x00, Multiplex::Filled(), 0xFF, InstallCheckReply, 0xFF, 0x00},
+        ReplyCase{"RemoveRequest", 0x01, Multiplex::Filled(), 0x00,
+                  [](DriverRegisters& r) { RemoveRequestReply(r, 0xFF, 0x02F8, 0x0B0F); }, 0xFF, 0xFF},
+        ReplyCase{"RemoveRequestSuspended", 0x01, Multiplex::Filled(), 0xFF,
+                  [](DriverRegisters& r) { RemoveRequestReply(r, 0xFF, 0x02F8, 0x0B0F); }, 0xFF, 0xFF},
+        ReplyCase{"RemoveRequestWithoutMouseOrPort", 0x01, WithoutMouse(), 0x00,
+                  [](DriverRegisters& r) { RemoveRequestReply(r, 0x00, 0x0000, 0x0000); }, 0xFF, 0xFF},
+        ReplyCase{"QueryStatusActive", 0x02, Multiplex::Filled(), 0x00,
+                  [](DriverRegisters& r) { QueryStatusReply(r, 0x00); }, 0x00, 0x00},
+        ReplyCase{"QueryStatusSuspended", 0x02, Multiplex::Filled(), 0xFF,
+                  [](DriverRegisters& r) { QueryStatusReply(r, 0xFF); }, 0xFF, 0x00},
+        ReplyCase{"Resume", 0x03, Multiplex::Filled(), 0xFF, Unchanged, 0x00, 0x00},
+        ReplyCase{"Suspend", 0x04, Multiplex::Filled(), 0x00, Unchanged, 0xFF, 0x00},
+        ReplyCase{"Function05", 0x05, Multiplex::Filled(), 0x00, Unchanged, 0x00, 0x00},
+        ReplyCase{"Function80", 0x80, Multiplex::Filled(), 0xFF, Unchanged, 0xFF, 0x00},
+        ReplyCase{"FunctionFF", 0xFF, Multiplex::Filled(), 0x00, Unchanged, 0x00, 0x00}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MultiplexService, SuspendAndResumeShowInQueryStatus)
+{
+    Multiplex m;
+    m.Call(uint16_t(kId << 8 | 0x04));
+    EXPECT_EQ(m.Call(uint16_t(kId << 8 | 0x02)).exit->bx() & 0xFF, 0xFF);
+    m.Call(uint16_t(kId << 8 | 0x03));
+    EXPECT_EQ(m.Call(uint16_t(kId << 8 | 0x02)).exit->bx() & 0xFF, 0x00);
+}
+
+// ---- Passed on ---------------------------------------------------------------
+
+// What the routine below sees of a call passed on: the caller's registers,
+// the flags of entry and nothing pushed on top of the frame.
+void ExpectPassedOnUntouched(const Multiplex& m, const pcsim::HandlerCall& call, const DriverRegisters& in)
+{
+    ASSERT_EQ(m.below.calls, 1u);
+    ASSERT_EQ(m.below.recorded.size(), 1u);
+    const pcsim::Registers& seen = m.below.recorded[0];
+    DriverRegisters live = in;
+    live.flags = uint16_t(in.flags & ~(pcsim::flag::IF | pcsim::flag::TF));
+    EXPECT_TRUE(SameRegisters(seen, live)) << pcsim::toString(seen);
+    EXPECT_EQ(seen.sp(), uint16_t(call.entry.sp() - 6));
+    EXPECT_TRUE(call.preservedEverything());
+}
+
+TEST(MultiplexService, PassesOtherIdentifiersOnWithEveryRegisterAndTheFlagsUntouched)
+{
+    for (const uint16_t ax : {0xC200, 0xC401, 0x1600, 0xFF02, 0x00C3}) {
+        Multiplex m;
+        const DriverRegisters in = Distinctive(ax);
+        const pcsim::HandlerCall call = m.Call(ax);
+        SCOPED_TRACE(testing::Message() << "AX " << std::hex << ax);
+        ExpectPassedOnUntouched(m, call, in);
+    }
+}
+
+TEST(MultiplexService, AfterRemoveRequestEveryCallOfItsIdentifierGoesDownTheChain)
+{
+    for (const uint8_t function : {0x00, 0x01, 0x02, 0x03, 0x04, 0x05}) {
+        Multiplex fresh;  // a fresh routine below counts each call alone
+        fresh.Call(uint16_t(kId << 8 | 0x01));
+        ASSERT_EQ(fresh.copy.Byte(kRemoveRequested), 0xFF);
+        const uint16_t ax = uint16_t(kId << 8 | function);
+        const pcsim::HandlerCall call = fresh.Call(ax);
+        SCOPED_TRACE(testing::Message() << "function " << int(function));
+        ExpectPassedOnUntouched(fresh, call, Distinctive(ax));
+        EXPECT_EQ(fresh.copy.Byte(kPassThrough), 0xFF) << "Resume must no longer reach the copy";
+    }
+}
+
+// ---- RemoveRequest waits for the redirection handlers ---------------------
+
+// A scripted device interrupt that marks the handler idle again: sets the
+// busy byte at segment:offset to 00h, acknowledges the primary, returns.
+std::vector<uint8_t> ClearBusyHandler(uint16_t segment, uint16_t offset)
+{
+    return {0x1E,                                                  // push ds
+            0x50,                                                  // push ax
+            0xB8, uint8_t(segment), uint8_t(segment >> 8),         // mov ax, segment
+            0x8E, 0xD8,                                            // mov ds, ax
+            0xC6, 0x06, uint8_t(offset), uint8_t(offset >> 8), 0x00,  // mov byte [offset], 0
+            0xB0, 0x20,                                            // mov al, 20h
+            0xE6, 0x20,                                            // out 20h, al
+            0x58,                                                  // pop ax
+            0x1F,                                                  // pop ds
+            0xCF};                                                 // iret
+}
+
+class RemoveRequestWait : public testing::TestWithParam<unsigned> {};
+
+TEST_P(RemoveRequestWait, ReturnsOnlyOnceTheBusyHandlerIsIdle)
+{
+    const unsigned record = GetParam();
+    Multiplex m;
+    // A handler hooked later that enables interrupts before chaining, so that
+    // a device interrupt can reach the wait.
+    m.machine.installRoutine(0x2F, RoutineScript().enableInterrupts().chainToPrevious());
+    const pcsim::FarPtr clearer{0x9000, 0x0000};
+    m.machine.writeBytes(clearer, ClearBusyHandler(ResidentCopy::kSegment, uint16_t(BusyOffset(record))));
+    m.machine.setVector(VectorOfIrq(7), clearer);
+    SetMasks(m.machine, 0x0000);
+    pcsim::HandlerWatch& irq7 = m.machine.watchVector(VectorOfIrq(7));
+
+    m.copy.SetByte(BusyOffset(record), 0xFF);
+    const uint64_t clearAt = m.machine.instructions() + 30000;
+    m.machine.raiseIrqAt(7, clearAt);
+    const DriverRegisters in = Distinctive(uint16_t(kId << 8 | 0x01));
+    const pcsim::HandlerCall call = CallInterrupt(m.machine, 0x2F, in);
+
+    ASSERT_EQ(irq7.calls.size(), 1u);
+    EXPECT_GE(call.returnedAt, irq7.calls[0].returnedAt) << "the reply came before the handler was idle";
+    EXPECT_GE(irq7.calls[0].enteredAt, clearAt);
+    DriverRegisters expected = in;
+    RemoveRequestReply(expected, 0xFF, 0x02F8, 0x0B0F);
+    expected.flags = in.flags;
+    EXPECT_TRUE(SameRegisters(*call.exit, expected)) << pcsim::toString(*call.exit);
+    EXPECT_EQ(m.copy.Byte(kPassThrough), 0xFF);
+    EXPECT_EQ(m.copy.Byte(BusyOffset(kTimerRecord)), 0x00);
+    EXPECT_EQ(m.copy.Byte(BusyOffset(kHardwareRecord)), 0x00);
+}
+
+INSTANTIATE_TEST_SUITE_P(BusyRecords, RemoveRequestWait, testing::Values(kTimerRecord, kHardwareRecord),
+                         [](const auto& info) { return info.param == kTimerRecord ? "Timer" : "HardwareLine"; });
+
+// ---- An empty multiplex vector ---------------------------------------------
+
+TEST(MultiplexService, AnEmptyVectorBecomesBareReturnSoAFreeIdentifierAnswersZero)
+{
+    pcsim::MachineConfig config = WithoutTimer();
+    config.multiplexVector = pcsim::MultiplexVector::Empty;
+    Machine machine(config);
+    ASSERT_TRUE(machine.vector(0x2F).isNull());
+    ResidentCopy copy(machine);
+    copy.Install({.multiplexId = 0xC0});
+    EXPECT_EQ(copy.PreviousHandler(kMultiplexRecord), copy.Entry("BareReturn"));
+
+    for (const uint16_t ax : {0xC100, 0xD500, 0xFF00}) {
+        const DriverRegisters in = Distinctive(ax);
+        const pcsim::HandlerCall call = CallInterrupt(machine, 0x2F, in);
+        SCOPED_TRACE(testing::Message() << "AX " << std::hex << ax);
+        EXPECT_TRUE(SameRegisters(*call.exit, in)) << pcsim::toString(*call.exit);
+        EXPECT_EQ(call.exit->al(), 0x00);
+    }
+}
+
+}  // namespace
+}  // namespace velotar::test
