@@ -1,0 +1,99 @@
+// Two 8259A programmable interrupt controllers as wired in an AT: the
+// primary at ports 20h/21h (IRQ 0-7, vectors 08h-0Fh), the secondary at
+// A0h/A1h (IRQ 8-15, vectors 70h-77h) cascaded into the primary's line 2.
+//
+// Modelled: the request (IRR), in-service (ISR) and mask (IMR) registers;
+// fixed priority (line 0 highest); edge requests latched in IRR until the
+// processor takes them, masked or not; OCW2 non-specific EOI (20h, ends the
+// highest-priority in-service level of that chip) and specific EOI
+// (60h+level); OCW3 selection of IRR or ISR for reads of the command port;
+// the ICW1-ICW4 initialisation sequence (new vector base from ICW2).
+// Taking a secondary interrupt sets in-service bits on both chips: its own
+// line on the secondary and line 2 on the primary.  Rotation, special mask
+// and poll commands are accepted and ignored.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace pcsim {
+
+struct PicChipState {
+    uint8_t irr = 0;
+    uint8_t isr = 0;
+    uint8_t imr = 0;
+    uint8_t vectorBase = 0;
+    bool operator==(const PicChipState&) const = default;
+};
+
+struct PicState {
+    PicChipState primary;
+    PicChipState secondary;
+    // The 16-bit interrupt mask word: bits 0-7 primary, 8-15 secondary.
+    uint16_t maskWord() const { return uint16_t(primary.imr | (secondary.imr << 8)); }
+    bool operator==(const PicState&) const = default;
+};
+
+// One 8259A.
+class PicChip {
+public:
+    explicit PicChip(uint8_t vectorBase) { state_.vectorBase = vectorBase; }
+
+    void request(int line) { state_.irr |= uint8_t(1u << line); }
+    void cancel(int line) { state_.irr &= uint8_t(~(1u << line)); }
+
+    // The highest-priority unmasked request that is not blocked by an
+    // equal or higher level in service; `cascadeInput` is the INT output
+    // of a chip on line 2 (the primary only).
+    std::optional<int> pendingLine(bool cascadeInput = false) const;
+    // INTA: moves `line` from request to in-service.
+    void acknowledge(int line);
+
+    uint8_t readCommand() const { return readIsr_ ? state_.isr : state_.irr; }
+    bool readsIsr() const { return readIsr_; }
+    uint8_t readData() const { return state_.imr; }
+    void writeCommand(uint8_t value);
+    void writeData(uint8_t value);
+
+    const PicChipState& state() const { return state_; }
+    PicChipState& state() { return state_; }
+
+private:
+    void endOfInterrupt(std::optional<int> level);
+    PicChipState state_;
+    bool readIsr_ = false;
+    int initStep_ = 0;  // 0: operating; 2..4: expecting ICW2..ICW4
+    bool expectIcw4_ = false;
+    bool single_ = false;
+};
+
+// The pair, with the AT's wiring.
+class Pic {
+public:
+    Pic() : primary_(0x08), secondary_(0x70) {}
+
+    // A device raises line 0-15.  Line 2 is the cascade on an AT: a card
+    // raising the bus's IRQ 2 pin reaches the secondary's line 1 (IRQ 9),
+    // and that is what raising 2 does here.
+    void raise(int line);
+    // True while the primary's INT output is asserted.
+    bool interruptPending() const;
+    // INTA cycle: acknowledges the winning line(s) and returns the vector.
+    // Call only when interruptPending().
+    uint8_t acknowledge(int* irqOut = nullptr);
+
+    uint8_t read(uint16_t port) const;
+    void write(uint16_t port, uint8_t value);
+
+    PicChip& primary() { return primary_; }
+    PicChip& secondary() { return secondary_; }
+    // IRR of the primary shows line 2 while the secondary's output is up.
+    PicState state() const;
+
+private:
+    bool secondaryOutput() const { return secondary_.pendingLine().has_value(); }
+    PicChip primary_;
+    PicChip secondary_;
+};
+
+}  // namespace pcsim

@@ -1,0 +1,52 @@
+// An 8250 serial port: its register file at base+0..base+7.  It keeps what
+// is written, answers reads, and raises no interrupts of its own (tests
+// raise the line with Machine::raiseIrq).
+//
+//   base+0  RBR (read) / THR (write); DLL while LCR bit 7 (DLAB) is set
+//   base+1  IER (low 4 bits);          DLM while DLAB is set
+//   base+2  IIR (read, 01h: nothing pending); writes ignored (no FIFO)
+//   base+3  LCR
+//   base+4  MCR (low 5 bits; bit 3 is OUT2, which gates the IRQ on a PC)
+//   base+5  LSR (read)
+//   base+6  MSR (read)
+//   base+7  SCR
+#pragma once
+
+#include <cstdint>
+
+namespace pcsim {
+
+struct UartRegisters {
+    uint8_t rbr = 0x00;
+    uint8_t thr = 0x00;  // last byte written to the transmitter
+    uint8_t ier = 0x00;
+    uint8_t iir = 0x01;
+    uint8_t lcr = 0x03;
+    uint8_t mcr = 0x00;
+    uint8_t lsr = 0x60;
+    uint8_t msr = 0x00;
+    uint8_t scr = 0x00;
+    uint8_t dll = 0x0C;
+    uint8_t dlm = 0x00;
+    bool operator==(const UartRegisters&) const = default;
+};
+
+class Uart {
+public:
+    Uart(uint16_t base, UartRegisters initial) : base_(base), regs_(initial) {}
+
+    uint16_t base() const { return base_; }
+    const UartRegisters& registers() const { return regs_; }
+    UartRegisters& registers() { return regs_; }
+    bool owns(uint16_t port) const { return port >= base_ && port < base_ + 8; }
+
+    uint8_t read(uint16_t port);
+    void write(uint16_t port, uint8_t value);
+
+private:
+    bool dlab() const { return (regs_.lcr & 0x80) != 0; }
+    uint16_t base_;
+    UartRegisters regs_;
+};
+
+}  // namespace pcsim

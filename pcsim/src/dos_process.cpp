@@ -1,0 +1,199 @@
+// DOS's program loader and the ways a program ends.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+
+#include "core.h"
+#include "pcsim/loader.h"
+
+namespace pcsim {
+
+namespace {
+
+// What DOS leaves in memory DOS does not clear: a program that forgets to
+// zero its uninitialised data sees this, not zeros.
+void fillGarbage(Memory& mem, uint32_t from, uint32_t to) {
+    uint32_t s = 0x2F6B1D35u;
+    uint8_t* m = mem.raw();
+    for (uint32_t a = from; a < to && a < Memory::size; ++a) {
+        s = s * 1103515245u + 12345u;
+        uint8_t b = uint8_t(s >> 16);
+        m[a] = b ? b : 0xA5;
+    }
+}
+
+std::string defaultDosPath(const std::filesystem::path& program) {
+    std::string name = program.filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return "C:\\" + name;
+}
+
+std::string mcbName(const std::filesystem::path& program) {
+    std::string stem = program.stem().string();
+    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return stem.substr(0, 8);
+}
+
+RunResult loadFailure(std::string why) {
+    RunResult r;
+    r.ending = Ending::LoadFailed;
+    r.error = std::move(why);
+    return r;
+}
+
+}  // namespace
+
+RunResult Core::load(const RunOptions& o) {
+    std::vector<uint8_t> file;
+    if (o.image) {
+        file = *o.image;
+    } else {
+        std::ifstream in(o.program, std::ios::binary);
+        if (!in) return loadFailure("cannot read " + o.program.string());
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string error;
+    auto prog = parseProgram(file, error);
+    if (!prog) return loadFailure(o.program.string() + ": " + error);
+
+    std::string tail = o.tail;
+    if (!o.exactTail && !tail.empty() && tail[0] != ' ' && tail[0] != '\t') tail.insert(tail.begin(), ' ');
+    if (tail.size() > 126) return loadFailure("command tail longer than 126 bytes");
+
+    // The environment first, then the program's block, as DOS does.
+    uint16_t envSeg = 0;
+    if (config.dos.major >= 2) {
+        auto env = buildEnvironment(o.environment, o.dosPath.empty() ? defaultDosPath(o.program) : o.dosPath, config.dos);
+        auto got = arena.allocate(uint16_t((env.size() + 15) / 16), 0xFFFF);
+        if (!got.ok) return loadFailure("not enough memory for the environment");
+        envSeg = got.value;
+        mem.setBytes(linear(envSeg, 0), env);
+    }
+    uint32_t need = 0x10 + uint32_t(prog->imageParagraphs()) + (prog->isExe ? prog->minAlloc : 0);
+    uint32_t want = prog->isExe ? 0x10 + uint32_t(prog->imageParagraphs()) + prog->maxAlloc : 0xFFFF;
+    uint16_t largest = arena.largestFree();
+    if (largest < need) {
+        if (envSeg) arena.release(envSeg);
+        return loadFailure("insufficient memory: " + std::to_string(need) + " paragraphs needed, " +
+                           std::to_string(largest) + " free");
+    }
+    uint16_t size = uint16_t(std::min<uint32_t>(largest, std::max(want, need)));
+    auto block = arena.allocate(size, 0xFFFF);
+    uint16_t psp = block.value;
+    arena.setOwner(psp, psp);
+    if (envSeg) arena.setOwner(envSeg, psp);
+    if (config.dos.major >= 4) arena.setName(psp, mcbName(o.program));
+
+    // The program segment prefix.
+    uint32_t p = linear(psp, 0);
+    mem.fill(p, 0x100, 0);
+    mem.setByte(p + 0x00, 0xCD);
+    mem.setByte(p + 0x01, 0x20);
+    mem.setWord(p + 0x02, uint16_t(psp + size));
+    mem.setByte(p + 0x05, 0x9A);  // far call to DOS (CP/M entry)
+    mem.setFarPtr(p + 0x06, rom.dosReturn);
+    mem.setFarPtr(p + 0x0A, mem.farPtr(0x22 * 4));
+    mem.setFarPtr(p + 0x0E, mem.farPtr(0x23 * 4));
+    mem.setFarPtr(p + 0x12, mem.farPtr(0x24 * 4));
+    mem.setWord(p + 0x16, dos.currentPsp);
+    const uint8_t jft[20] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    mem.setBytes(p + 0x18, jft, 20);
+    mem.setWord(p + 0x2C, envSeg);
+    mem.setWord(p + 0x32, 20);
+    mem.setFarPtr(p + 0x34, {psp, 0x18});
+    mem.setByte(p + 0x50, 0xCD);
+    mem.setByte(p + 0x51, 0x21);
+    mem.setByte(p + 0x52, 0xCB);
+    mem.fill(p + 0x5D, 11, ' ');
+    mem.fill(p + 0x6D, 11, ' ');
+    mem.setByte(p + 0x80, uint8_t(tail.size()));
+    mem.setBytes(p + 0x81, reinterpret_cast<const uint8_t*>(tail.data()), tail.size());
+    mem.setByte(p + 0x81 + uint32_t(tail.size()), 0x0D);
+
+    // The image, and garbage behind it: over the minimum allocation of an
+    // EXE, up to the end of the 64 KiB segment of a .COM.
+    uint16_t loadSeg = uint16_t(psp + 0x10);
+    uint32_t base = linear(loadSeg, 0);
+    mem.setBytes(base, prog->image);
+    uint32_t blockEnd = (uint32_t(psp) + size) << 4;
+    uint32_t garbageEnd = prog->isExe ? base + (uint32_t(prog->imageParagraphs()) + prog->minAlloc) * 16
+                                      : (uint32_t(psp) << 4) + 0x10000;
+    fillGarbage(mem, base + uint32_t(prog->image.size()), std::min(garbageEnd, blockEnd));
+
+    auto& r = x();
+    r.R_EAX = 0; r.R_EBX = 0; r.R_ECX = 0x00FF; r.R_EDX = psp;
+    r.R_EBP = 0x091C;
+    r.R_FLG = 0x0202;
+    setSegment(R_DS_INDEX, psp);
+    setSegment(R_ES_INDEX, psp);
+    setSegment(R_FS_INDEX, 0);
+    setSegment(R_GS_INDEX, 0);
+    if (prog->isExe) {
+        for (auto [seg, off] : prog->relocations) {
+            uint32_t at = linear(uint16_t(loadSeg + seg), off);
+            mem.setWord(at, uint16_t(mem.word(at) + loadSeg));
+        }
+        setSegment(R_SS_INDEX, uint16_t(loadSeg + prog->ss));
+        r.R_ESP = prog->sp;
+        setCsIp({uint16_t(loadSeg + prog->cs), prog->ip});
+    } else {
+        setSegment(R_SS_INDEX, psp);
+        uint32_t top = std::min<uint32_t>(uint32_t(size) * 16, 0x10000);
+        r.R_ESP = top - 2;
+        mem.setWord(linear(psp, uint16_t(top - 2)), 0);
+        setCsIp({psp, 0x100});
+    }
+    r.R_ESI = r.R_IP;
+    r.R_EDI = r.R_SP;
+
+    dos.currentPsp = psp;
+    dos.output = {};
+    openCalls.clear();
+    inhibitNext = false;
+    fixPushfNext = false;
+    RunResult ok;
+    ok.psp = psp;
+    ok.ending = Ending::Exit;
+    return ok;
+}
+
+void Core::terminateProgram(Ending how, uint8_t code, TerminateVia via, uint16_t keepParagraphs) {
+    uint16_t psp = dos.currentPsp;
+    result.exitCode = code;
+    result.via = via;
+    result.psp = psp;
+    dos.output = {};
+    if (psp != layout::shellPsp) {
+        uint32_t p = linear(psp, 0);
+        mem.setFarPtr(0x22 * 4, mem.farPtr(p + 0x0A));
+        mem.setFarPtr(0x23 * 4, mem.farPtr(p + 0x0E));
+        mem.setFarPtr(0x24 * 4, mem.farPtr(p + 0x12));
+        if (how == Ending::KeepResident) {
+            result.residentParagraphs = keepParagraphs;
+            arena.resize(psp, std::max<uint16_t>(keepParagraphs, 6));
+        } else {
+            arena.releaseOwnedBy(psp);
+        }
+        uint16_t parent = mem.word(p + 0x16);
+        dos.currentPsp = parent ? parent : layout::shellPsp;
+    }
+    dos.lastReturnCode = code;
+    dos.lastTerminationType = how == Ending::CtrlC ? 1 : how == Ending::KeepResident ? 3 : 0;
+    finish(how);
+}
+
+void Core::int20Service() {
+    uint16_t ip = mem.word(linear(x().R_SS, x().R_SP));
+    uint16_t cs = mem.word(linear(x().R_SS, uint16_t(x().R_SP + 2)));
+    bool fromPsp = cs == dos.currentPsp && ip == 2;
+    terminateProgram(Ending::Terminate, 0, fromPsp ? TerminateVia::PspOffset0 : TerminateVia::Int20);
+}
+
+void Core::int27Service() {
+    terminateProgram(Ending::KeepResident, 0, TerminateVia::None, uint16_t((uint32_t(x().R_DX) + 15) / 16));
+}
+
+void Core::dosDefaultCtrlC() { terminateProgram(Ending::CtrlC, 0, TerminateVia::None); }
+
+}  // namespace pcsim

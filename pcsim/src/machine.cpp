@@ -1,0 +1,171 @@
+// Machine: the public face over Core.
+#include "pcsim/machine.h"
+
+#include "core.h"
+
+namespace pcsim {
+
+Machine::Machine(const MachineConfig& config) : core_(std::make_unique<Core>(config)) {}
+Machine::~Machine() = default;
+
+const MachineConfig& Machine::config() const { return core_->config; }
+
+RunResult Machine::run(const RunOptions& options) {
+    RunResult loaded = core_->load(options);
+    if (loaded.ending == Ending::LoadFailed) return loaded;
+    core_->result = {};
+    core_->result.psp = loaded.psp;
+    RunResult r = core_->execute(options.budget);
+    r.psp = loaded.psp;
+    return r;
+}
+
+RunResult Machine::run(const std::filesystem::path& program, std::string_view tail,
+                       std::vector<std::string> environment, uint64_t budget) {
+    RunOptions o;
+    o.program = program;
+    o.tail = std::string(tail);
+    o.environment = std::move(environment);
+    o.budget = budget;
+    return run(o);
+}
+
+RunResult Machine::idle(uint64_t instructions) {
+    Core& c = *core_;
+    c.setCsIp(c.rom.idleLoop);
+    c.setSegment(R_SS_INDEX, c.rom.shellStackTop.segment);
+    c.x().R_ESP = c.rom.shellStackTop.offset;
+    c.x().R_FLG |= flag::IF;
+    c.dos.currentPsp = layout::shellPsp;
+    c.result = {};
+    c.result.psp = layout::shellPsp;
+    return c.execute(instructions);
+}
+
+RunResult Machine::resume(uint64_t budget) {
+    core_->result = {};
+    core_->result.psp = core_->dos.currentPsp;
+    return core_->execute(budget);
+}
+
+uint64_t Machine::instructions() const { return core_->tsc(); }
+Registers Machine::registers() const { return core_->registers(); }
+const std::string& Machine::console() const { return core_->dos.console; }
+
+uint8_t Machine::readByte(FarPtr at) const { return core_->mem.byte(at.linear()); }
+uint16_t Machine::readWord(FarPtr at) const { return core_->mem.word(at.linear()); }
+FarPtr Machine::readFarPtr(FarPtr at) const { return core_->mem.farPtr(at.linear()); }
+std::vector<uint8_t> Machine::readBytes(FarPtr at, size_t count) const { return core_->mem.bytes(at.linear(), count); }
+void Machine::writeByte(FarPtr at, uint8_t value) { core_->mem.setByte(at.linear(), value); }
+void Machine::writeWord(FarPtr at, uint16_t value) { core_->mem.setWord(at.linear(), value); }
+void Machine::writeFarPtr(FarPtr at, FarPtr value) { core_->mem.setFarPtr(at.linear(), value); }
+void Machine::writeBytes(FarPtr at, const std::vector<uint8_t>& bytes) { core_->mem.setBytes(at.linear(), bytes); }
+Memory& Machine::memory() { return core_->mem; }
+const Memory& Machine::memory() const { return core_->mem; }
+
+FarPtr Machine::vector(uint8_t n) const { return core_->mem.farPtr(uint32_t(n) * 4); }
+void Machine::setVector(uint8_t n, FarPtr handler) { core_->mem.setFarPtr(uint32_t(n) * 4, handler); }
+VectorTable Machine::vectors() const {
+    VectorTable t;
+    for (int n = 0; n < 256; ++n) t.entries[size_t(n)] = vector(uint8_t(n));
+    return t;
+}
+
+std::vector<VectorChange> diff(const VectorTable& before, const VectorTable& after) {
+    std::vector<VectorChange> out;
+    for (int n = 0; n < 256; ++n)
+        if (before.entries[size_t(n)] != after.entries[size_t(n)])
+            out.push_back({uint8_t(n), before.entries[size_t(n)], after.entries[size_t(n)]});
+    return out;
+}
+
+std::vector<MemoryBlock> Machine::memoryChain() const { return core_->arena.chain(); }
+uint16_t Machine::largestFreeBlock() const { return core_->arena.largestFree(); }
+bool Machine::breakState() const { return core_->dos.breakOn; }
+uint16_t Machine::currentPsp() const { return core_->dos.currentPsp; }
+uint32_t Machine::timerTicks() const { return core_->mem.dword(bda::base + bda::tickCount); }
+
+PicState Machine::pic() const { return core_->pic.state(); }
+Pic& Machine::picDevice() { return core_->pic; }
+Uart* Machine::uart(uint16_t base) {
+    for (auto& u : core_->uarts)
+        if (u.base() == base) return &u;
+    return nullptr;
+}
+const PortLog& Machine::portLog() const { return core_->portLog; }
+PortLog& Machine::portLog() { return core_->portLog; }
+uint32_t Machine::mouseCalls() const { return core_->mouseCalls; }
+const std::vector<uint16_t>& Machine::mouseCallAx() const { return core_->mouseAx; }
+
+void Machine::raiseIrq(int line) { core_->raiseIrq(line); }
+
+void Machine::raiseIrqAt(int line, uint64_t instruction) {
+    core_->oneShotIrqs.emplace(instruction, line);
+    core_->recomputeNextEvent();
+}
+
+void Machine::raiseIrqEvery(int line, uint64_t period, uint64_t firstAt) {
+    if (period == 0) return;
+    stopRaising(line);
+    core_->periodic.push_back({line, period, firstAt ? firstAt : instructions() + period});
+    core_->recomputeNextEvent();
+}
+
+void Machine::stopRaising(int line) {
+    auto& p = core_->periodic;
+    std::erase_if(p, [line](const PeriodicIrq& e) { return e.line == line; });
+    core_->recomputeNextEvent();
+}
+
+void Machine::typeKey(Key key) { core_->waitingKeys.push_back(key); }
+void Machine::typeText(std::string_view text) {
+    for (char c : text) typeKey(keys::ascii(c));
+}
+void Machine::typeKeyAt(Key key, uint64_t instruction) {
+    core_->timedKeys.emplace(instruction, key);
+    core_->recomputeNextEvent();
+}
+void Machine::typeKeyAfterOutput(Key key, size_t bytes) {
+    auto& q = core_->outputKeys;
+    auto it = q.begin();
+    while (it != q.end() && it->first <= bytes) ++it;
+    q.insert(it, {bytes, key});
+}
+size_t Machine::keysNotYetPressed() const {
+    return core_->waitingKeys.size() + core_->timedKeys.size() + core_->outputKeys.size() + core_->controllerKeys.size();
+}
+std::vector<uint16_t> Machine::keyBuffer() const {
+    std::vector<uint16_t> out;
+    const Memory& m = core_->mem;
+    uint16_t head = m.word(bda::base + bda::kbdHead), tail = m.word(bda::base + bda::kbdTail);
+    uint16_t start = m.word(bda::base + bda::kbdStartPtr), end = m.word(bda::base + bda::kbdEndPtr);
+    for (int guard = 0; head != tail && guard < 32; ++guard) {
+        out.push_back(m.word(bda::base + head));
+        head = uint16_t(head + 2);
+        if (head >= end) head = start;
+    }
+    return out;
+}
+
+SoftwareRoutine& Machine::installRoutine(uint8_t vector, const RoutineScript& script) {
+    return core_->installRoutine(vector, script);
+}
+ChainHook& Machine::hookVector(uint8_t vector) { return core_->hookVector(vector); }
+const MultiplexProgramCalls* Machine::multiplexProgram(uint8_t id) const {
+    for (const auto& m : core_->multiplexCalls)
+        if (m.id == id) return &m;
+    return nullptr;
+}
+
+HandlerWatch& Machine::watchVector(uint8_t vector) {
+    Core& c = *core_;
+    if (!c.watchByVector[vector]) {
+        c.watches.push_back({vector, {}});
+        c.watchByVector[vector] = &c.watches.back();
+    }
+    return *c.watchByVector[vector];
+}
+
+WriteGuard& Machine::writeGuard() { return core_->guard; }
+
+}  // namespace pcsim

@@ -1,0 +1,84 @@
+// Memory helpers, the port log's filters and the write guard.
+#include <cstdio>
+
+#include "pcsim/memory.h"
+#include "pcsim/port_log.h"
+#include "pcsim/write_guard.h"
+
+namespace pcsim {
+
+std::vector<uint8_t> Memory::bytes(uint32_t a, size_t n) const {
+    std::vector<uint8_t> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = byte(a + uint32_t(i));
+    return out;
+}
+
+void Memory::setBytes(uint32_t a, const uint8_t* data, size_t n) {
+    for (size_t i = 0; i < n; ++i) setByte(a + uint32_t(i), data[i]);
+}
+
+void Memory::fill(uint32_t a, size_t n, uint8_t v) {
+    for (size_t i = 0; i < n; ++i) setByte(a + uint32_t(i), v);
+}
+
+std::vector<PortAccess> PortLog::forRange(uint16_t first, uint16_t last) const {
+    std::vector<PortAccess> out;
+    for (const auto& a : entries_)
+        if (a.port >= first && a.port <= last) out.push_back(a);
+    return out;
+}
+
+std::vector<PortAccess> PortLog::writesTo(uint16_t port) const {
+    std::vector<PortAccess> out;
+    for (const auto& a : entries_)
+        if (a.port == port && a.isOut) out.push_back(a);
+    return out;
+}
+
+std::vector<PortAccess> PortLog::readsFrom(uint16_t port) const {
+    std::vector<PortAccess> out;
+    for (const auto& a : entries_)
+        if (a.port == port && !a.isOut) out.push_back(a);
+    return out;
+}
+
+std::vector<PortAccess> PortLog::since(uint64_t instruction) const {
+    std::vector<PortAccess> out;
+    for (const auto& a : entries_)
+        if (a.instruction >= instruction) out.push_back(a);
+    return out;
+}
+
+void WriteGuard::allowRange(uint32_t linear, uint32_t length) {
+    for (uint32_t i = 0; i < length; ++i) allowed_[(linear + i) & 0xFFFFF] = 1;
+}
+
+void WriteGuard::clearAllowances() {
+    std::fill(allowed_.begin(), allowed_.end(), 0);
+    owners_.clear();
+}
+
+void WriteGuard::check(uint32_t address, uint8_t width, uint32_t value, uint16_t owner, uint16_t foreground,
+                       FarPtr at, uint64_t instruction) {
+    bool ok = true;
+    for (uint32_t i = 0; i < width && ok; ++i) {
+        uint32_t a = (address + i) & 0xFFFFF;
+        ok = allowed_[a] != 0;
+    }
+    if (ok) return;
+    if (owner != 0 && (owner == foreground || owners_.count(owner))) return;
+    if (violations_.size() < 100000) violations_.push_back({instruction, at, address, value, width});
+}
+
+std::string WriteGuard::report() const {
+    std::string out;
+    char buf[128];
+    for (const auto& v : violations_) {
+        std::snprintf(buf, sizeof buf, "%05X (%u bytes, value %Xh) by %04X:%04X at instruction %llu\n", v.address,
+                      v.width, v.value, v.at.segment, v.at.offset, static_cast<unsigned long long>(v.instruction));
+        out += buf;
+    }
+    return out;
+}
+
+}  // namespace pcsim

@@ -1,0 +1,122 @@
+// pcsim: run DOS programs on the modelled PC from the command line.
+#include <fstream>
+#include <iostream>
+
+#include "options.h"
+#include "session.h"
+
+namespace pcsim::tool {
+
+const char* const kHelpText = R"(Usage: pcsim [MACHINE OPTIONS] PROGRAM [ARGS...]
+       pcsim [MACHINE OPTIONS] --session FILE
+       pcsim [MACHINE OPTIONS] --step STEP [--step STEP...]
+
+Runs a DOS program (.EXE or .COM) on a modelled IBM PC/AT with DOS and
+prints what it wrote to standard output (code page 437 shown as UTF-8),
+then a line "pcsim: ..." telling how it ended:
+  exit, code N | keep resident, P paragraphs, code N | terminate (...) |
+  ended by Ctrl-C | budget exhausted | waiting for a key | halted | fault
+ARGS become the command tail, joined by blanks.
+
+Machine options:
+  --cpu 8086|286|386       processor kind for PUSHF bits 12-15 (default 386)
+  --dos 1.x|2.0|3.3|5.0|6.22   DOS version (default 6.22)
+  --model HEX              int 15h C0h model byte (default FC)
+  --submodel HEX           submodel byte (default 01)
+  --feature1 HEX           feature information byte 1 (default 70)
+  --no-config-table        int 15h C0h unsupported (CF set, AH=86h)
+  --basic-keyboard         no int 16h functions 05h, 10h, 11h
+  --timer N|off            IRQ 0 every N instructions (default 50000)
+  --mouse                  mouse driver on int 33h (default: none, vector 0)
+  --mouse-buttons N        mouse driver with N buttons
+  --multiplex ID:AL[:SIG]  another program on int 2Fh answering identifier
+                           ID (hex) with AL (hex) and ES:DI -> SIG (text);
+                           repeatable
+  --no-multiplex-vector    int 2Fh empty (0000:0000) at power-on
+  --uart BASE[:REG=V,...]  an 8250 at BASE (hex) with initial registers
+                           (ier, iir, lcr, mcr, lsr, msr, scr, rbr, dll, dlm);
+                           repeatable; replaces the default 3F8 and 2F8
+  --no-uarts               no serial ports
+  --break-on               DOS BREAK on at power-on
+Run options:
+  --budget N               instructions per run before "budget exhausted"
+                           (default 20000000)
+  --env NAME=value         environment string; repeatable
+  --key KEY                a key typed when the program waits; repeatable
+  --raw                    console bytes as they are, not converted
+  --help                   this text
+
+Session steps (in FILE one a line, '#' starts a comment; or --step):
+  run PROGRAM [ARGS...]    run a program; memory, vectors and devices stay
+  idle N                   the shell's idle loop (STI; JMP) for N instructions
+  resume [N]               continue the stopped program for N instructions
+  env NAME=value | clearenv    environment of later runs
+  budget N                 budget of later runs
+  key KEY...               keys typed when a program waits for one
+  key-at N KEY             a key pressed at instruction N
+  key-after-output N KEY   a key pressed once N console bytes were written
+  irq LINE                 raise IRQ LINE (0-15) now
+  irq-at N LINE            raise it at instruction N
+  irq-every N LINE         raise it every N instructions; irq-stop LINE
+  hook VECTOR              another program hooks VECTOR, chaining on
+  routine VECTOR STEP...   a scripted routine on VECTOR; steps: record,
+                           eoi1 (OUT 20h), eoi2 (OUT A0h), eoi=L (the line's
+                           controllers), seoi=L (specific EOI), mask=L,
+                           unmask=L, sti, cli, spend=N, raise=L, chain
+                           (far jump to the previous handler instead of IRET)
+  watch VECTOR             record entries and exits of VECTOR's handler
+  snapshot                 remember the vector table for "show vectors changed"
+  show vectors [V...|changed]   vectors (hex numbers)
+  show masks               IMR, IRR and ISR of both controllers
+  show uart BASE           a serial port's registers
+  show memory              the memory control block chain
+  show ports [P[-Q]]       the port log (hex ports)
+  show watch VECTOR        the recorded calls of a watched vector
+  show break | ticks | mouse
+KEY is a character ('a' or a), a key word in hex (2E03h), or one of enter,
+esc, space, tab, ctrl-c, ctrl-break.  Numbers are decimal unless written
+0x.. or ..h; vectors are always hex.
+
+Exit status: the program's exit code (exit or keep resident) or 0
+(terminate, Ctrl-C) after the last run; 125 when it ended otherwise (budget,
+key wait, halt, fault); 64 for a bad command line or script, 66 when a
+program cannot be loaded or a script cannot be read.
+)";
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        Options o = parseOptions(args);
+        if (o.help) {
+            std::cout << kHelpText;
+            return 0;
+        }
+        Session s(o, std::cout);
+        if (!o.program.empty()) {
+            std::string line = "run";
+            for (const auto& a : o.program) line += " " + a;
+            s.step(line);
+            return s.status();
+        }
+        if (o.sessionFile) {
+            std::ifstream in(*o.sessionFile);
+            if (!in) {
+                std::cerr << "pcsim: cannot read session file " << *o.sessionFile << "\n";
+                return 66;
+            }
+            s.script(in, *o.sessionFile);
+        }
+        for (const auto& st : o.steps) s.step(st);
+        return s.status();
+    } catch (const UsageError& e) {
+        std::cerr << "pcsim: " << e.what() << "\n";
+        return 64;
+    } catch (const std::exception& e) {
+        std::cerr << "pcsim: " << e.what() << "\n";
+        return 70;
+    }
+}
+
+}  // namespace pcsim::tool
+
+int main(int argc, char** argv) { return pcsim::tool::main(argc, argv); }

@@ -1,0 +1,46 @@
+// The command line: machine options, then a program with its arguments or
+// session steps.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "pcsim/config.h"
+#include "pcsim/keyboard.h"
+
+namespace pcsim::tool {
+
+// A mistake in the command line or a session script.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    MachineConfig machine;
+    uint64_t budget = 20'000'000;
+    std::vector<std::string> environment;
+    std::vector<Key> keys;           // typed when the program waits
+    bool raw = false;                // console bytes as they are, not UTF-8
+    bool help = false;
+    std::optional<std::string> sessionFile;
+    std::vector<std::string> steps;  // --step, in order
+    std::vector<std::string> program;  // PROGRAM ARGS...
+};
+
+Options parseOptions(const std::vector<std::string>& args);
+
+// Number parsing shared with the session steps; hexadecimal with 0x or a
+// trailing h, decimal otherwise.
+uint64_t parseNumber(const std::string& text, const std::string& what);
+// A vector number: always hexadecimal ("08", "2F", "0x70", "70h").
+uint8_t parseVector(const std::string& text);
+// A key: a character in quotes ('a'), a key word in hexadecimal (2E03h or
+// 0x2E03), or a name: enter, esc, space, tab, ctrl-c, ctrl-break.
+Key parseKey(const std::string& text);
+
+extern const char* const kHelpText;
+
+}  // namespace pcsim::tool

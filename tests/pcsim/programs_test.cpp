@@ -1,0 +1,107 @@
+// Running programs: console capture, the ways a program ends, the budget,
+// the PSP and environment DOS builds, and several programs in turn.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace pcsim {
+namespace {
+
+using test::fixture;
+using test::runFixture;
+
+TEST(Programs, ConsoleCapturesFunction09hAnd40hByteForByte) {
+    Machine m;
+    auto r = runFixture(m, "hello.com");
+    EXPECT_EQ(r.ending, Ending::Exit);
+    EXPECT_EQ(r.exitCode, 7);
+    EXPECT_EQ(r.console, std::string("Hello\r\n\xC9\xCD\xBB\x07\r\n"));
+    EXPECT_EQ(m.console(), r.console);
+}
+
+struct EndingCase {
+    const char* tail;
+    Ending ending;
+    uint8_t code;
+    TerminateVia via;
+};
+
+class Endings : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(Endings, AreReportedAsTheProgramEnded) {
+    const auto& c = GetParam();
+    MachineConfig cfg;
+    cfg.timerPeriod = 1000;
+    Machine m(cfg);
+    auto r = runFixture(m, "ends.com", c.tail, 200000);
+    EXPECT_EQ(r.ending, c.ending) << r.describe();
+    EXPECT_EQ(r.exitCode, c.code);
+    EXPECT_EQ(r.via, c.via);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllKinds, Endings,
+    ::testing::Values(EndingCase{"x", Ending::Exit, 42, TerminateVia::None},
+                      EndingCase{"t", Ending::Terminate, 0, TerminateVia::Int20},
+                      EndingCase{"p", Ending::Terminate, 0, TerminateVia::PspOffset0},
+                      EndingCase{"r", Ending::Terminate, 0, TerminateVia::PspOffset0},
+                      EndingCase{"z", Ending::Terminate, 0, TerminateVia::Function00},
+                      EndingCase{"k", Ending::KeepResident, 3, TerminateVia::None},
+                      EndingCase{"l", Ending::BudgetExhausted, 0, TerminateVia::None},
+                      EndingCase{"w", Ending::WaitingForKey, 0, TerminateVia::None},
+                      EndingCase{"h", Ending::Halted, 0, TerminateVia::None},
+                      EndingCase{"s", Ending::Exit, 5, TerminateVia::None},
+                      EndingCase{"d", Ending::Fault, 0, TerminateVia::None}));
+
+TEST(Programs, BudgetStopsAHangAtTheBudget) {
+    Machine m;
+    uint64_t before = m.instructions();
+    auto r = runFixture(m, "ends.com", "l", 12345);
+    EXPECT_EQ(r.ending, Ending::BudgetExhausted);
+    EXPECT_EQ(r.instructions, 12345u);
+    EXPECT_EQ(m.instructions() - before, 12345u);
+}
+
+TEST(Programs, KeepResidentKeepsDxParagraphsAndReleasesNothingElse) {
+    Machine m;
+    auto r = runFixture(m, "ends.com", "k");
+    ASSERT_EQ(r.ending, Ending::KeepResident);
+    EXPECT_EQ(r.residentParagraphs, 0x20);
+    bool found = false;
+    for (const auto& b : m.memoryChain()) {
+        if (b.segment() == r.psp) {
+            found = true;
+            EXPECT_EQ(b.owner, r.psp);
+            EXPECT_EQ(b.paragraphs, 0x20);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(Programs, ExitReleasesEveryBlockOfTheProgram) {
+    Machine m;
+    auto before = m.memoryChain();
+    auto r = runFixture(m, "ends.com", "x");
+    ASSERT_EQ(r.ending, Ending::Exit);
+    EXPECT_EQ(m.memoryChain(), before);
+}
+
+TEST(Programs, WaitingForAKeyCanBeResumedOnceAKeyIsTyped) {
+    Machine m;
+    auto r = runFixture(m, "ends.com", "w");
+    ASSERT_EQ(r.ending, Ending::WaitingForKey);
+    m.typeKey(keys::ascii('q'));
+    auto done = m.resume(100000);
+    EXPECT_EQ(done.ending, Ending::Exit);
+    EXPECT_EQ(done.exitCode, 'q');
+}
+
+TEST(Programs, AnUnreadableProgramFailsToLoadWithAReason) {
+    Machine m;
+    auto r = m.run("/nonexistent/PROG.EXE");
+    EXPECT_EQ(r.ending, Ending::LoadFailed);
+    EXPECT_NE(r.error.find("cannot read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pcsim
