@@ -1,0 +1,76 @@
+// Texts and exit codes as a batch file sees them: the whole redirected output
+// of each start, byte for byte, and its errorlevel. Each expected-0 step
+// follows one that left another errorlevel, so a code that is not set shows.
+#include "scenario_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace velotar::dosbox {
+namespace {
+
+using ::testing::ElementsAre;
+
+struct Expectation {
+    std::string output;
+    int errorlevel;
+};
+
+TEST(ExitCodes, TextsAndErrorlevelsOfEveryOutcome)
+{
+    // The texts as transcribed here have the lengths the program states.
+    ASSERT_EQ(kUsageText.size(), 758u);
+    ASSERT_EQ(kSwitchErrorText.size(), 159u);
+    ASSERT_EQ(kEnvironmentErrorText.size(), 128u);
+    ASSERT_EQ(kTwoValidText.size(), 58u);
+    ASSERT_EQ(kTwoDifferentText.size(), 62u);
+    ASSERT_EQ(StartOutput().size(), 26u + 183u + 84u);
+
+    Machine machine;
+    machine.soundBlasterIrq = 10;
+    const std::vector<Step> steps{
+        Plain("KEYFEED"),
+        Captured("VELOTAR /D"),            // 1: nothing installed
+        Captured("VELOTAR"),               // 2: empty command line: usage
+        Captured("VELOTAR /D /X"),         // 3: switch error hides /D
+        Captured("VELOTAR /I5"),           // 4
+        Captured("VELOTAR /I4 /I4"),       // 5
+        Captured("VELOTAR /I10 /I5"),      // 6: installed
+        Captured("VELOTAR /I7 /I3"),       // 7: already installed
+        Captured("VELOTAR /? /D"),         // 8: help hides /D
+        Captured("PROBE F S"),             // 9
+        Captured("VELOTAR /I10 /I5"),      // 10: already installed, also when suspended
+        Plain("SET ZULCOM2=/AXYZ"),   // 11
+        Captured("VELOTAR /?"),            // 12: the variable's error comes first
+        Plain("SET ZULCOM2="),        // 13
+        Captured("VELOTAR /d"),            // 14: removed (lower case)
+        Captured("VELOTAR /D"),            // 15: nothing left to remove
+        Captured("PROBE F"),               // 16
+    };
+    RUN_SCENARIO_OR_FAIL(result, machine, steps);
+
+    const std::string start = StartOutput();
+    const std::vector<std::pair<std::size_t, Expectation>> expected{
+        {1, {start + FatalText(3), 3}},
+        {2, {start + Prompted(kUsageText), 0}},
+        {3, {start + Prompted(kSwitchErrorText), 0}},
+        {4, {start + Prompted(kTwoValidText), 0}},
+        {5, {start + Prompted(kTwoDifferentText), 0}},
+        {6, {start + InstallReport(10, 5), 0}},
+        {7, {start + FatalText(1), 1}},
+        {8, {start + Prompted(kUsageText), 0}},
+        {10, {start + FatalText(1), 1}},
+        {12, {start + Prompted(kEnvironmentErrorText), 0}},
+        {14, {start + kRemovedText, 0}},
+        {15, {start + FatalText(3), 3}},
+    };
+    for (const auto& [index, expectation] : expected) {
+        EXPECT_EQ(result[index].output, expectation.output) << "step " << index << "\n" << result.Describe();
+        EXPECT_EQ(result[index].errorlevel, expectation.errorlevel) << "step " << index << "\n" << result.Describe();
+    }
+    EXPECT_THAT(Lines(result[9].output), ElementsAre("VELOTAR ID=C0", "SUSPEND AX=C004")) << result.Describe();
+    EXPECT_THAT(Lines(result[16].output), ElementsAre("VELOTAR ID=NONE")) << result.Describe();
+}
+
+}  // namespace
+}  // namespace velotar::dosbox

@@ -1,0 +1,93 @@
+// Removal when another program has hooked a vector since, and the memory
+// left behind by a clean removal.
+#include "scenario_support.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace velotar::dosbox {
+namespace {
+
+using ::testing::ElementsAre;
+
+// SBLISTEN R holds line 10's vector before Velotar is installed; TIMERHK
+// hooks the timer after it. /D can only stop the copy: it stays in memory,
+// every vector as it was, and the device's interrupts reach SBLISTEN R again
+// through the stopped copy. No later search finds it.
+TEST(Removal, AnotherProgramOnTheTimerLeavesTheCopyInMemoryStopped)
+{
+    Machine machine;
+    machine.soundBlasterIrq = 10;
+    RUN_SCENARIO_OR_FAIL(result, machine,
+                         {Plain("KEYFEED"),
+                          Plain("SBLISTEN 10 0 R"),
+                          Captured("VELOTAR /I10 /I5"),
+                          Plain("TIMERHK"),
+                          Captured("PROBE V08 V72 V2F"),
+                          Captured("SBLISTEN 5 4"),
+                          Captured("PROBE C"),
+                          Captured("VELOTAR /D"),        // 7
+                          Captured("PROBE V08 V72 V2F"),
+                          Captured("SBLISTEN 5 4"),
+                          Captured("PROBE +10 D4 C F"),
+                          Captured("VELOTAR /D"),        // 11
+                          Captured("VELOTAR /I10 /I5"),  // 12
+                          Captured("SBLISTEN 5 3"),
+                          Captured("VELOTAR /D")});      // 14
+    EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
+    EXPECT_EQ(result[5].output, ListenerReport(5, 4, 4)) << result.Describe();
+    // While the copy is active it never calls the previous handler.
+    EXPECT_THAT(Lines(result[6].output), ElementsAre("COUNT=0")) << result.Describe();
+
+    EXPECT_EQ(result[7].output, StartOutput() + kLeftInMemoryText) << result.Describe();
+    EXPECT_EQ(result[7].errorlevel, 0) << result.Describe();
+    EXPECT_EQ(result[8].output, result[4].output) << result.Describe();
+    EXPECT_EQ(result[9].output, ListenerReport(5, 0, 4)) << result.Describe();
+    EXPECT_THAT(Lines(result[10].output), ElementsAre("RAISED 4", "COUNT=4", "VELOTAR ID=NONE"))
+        << result.Describe();
+
+    EXPECT_EQ(result[11].output, StartOutput() + FatalText(3)) << result.Describe();
+    EXPECT_EQ(result[11].errorlevel, 3) << result.Describe();
+
+    // A new copy installs over the stopped one and, being on top of every
+    // vector it hooked, can be removed.
+    EXPECT_EQ(result[12].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
+    EXPECT_EQ(result[12].errorlevel, 0) << result.Describe();
+    EXPECT_EQ(result[13].output, ListenerReport(5, 3, 3)) << result.Describe();
+    EXPECT_EQ(result[14].output, StartOutput() + kRemovedText) << result.Describe();
+}
+
+// The largest free block after /D is the one before the installation, with
+// every option that makes the copy hook or touch more (COM1, /M). Loaded
+// high (DOSBox offers UMBs), the same.
+TEST(Removal, FreeMemoryAfterRemovalEqualsFreeMemoryBefore)
+{
+    Machine machine;
+    machine.soundBlasterIrq = 10;
+    machine.serialPorts = {{1, 4}};
+    RUN_SCENARIO_OR_FAIL(result, machine,
+                         {Plain("KEYFEED"),
+                          Captured("PROBE L"),
+                          Captured("VELOTAR /I10 /I5 /1 /M"),
+                          Captured("PROBE L"),
+                          Captured("VELOTAR /D"),
+                          Captured("PROBE L"),
+                          Captured("LH VELOTAR /I10 /I5"),
+                          Captured("PROBE F"),
+                          Captured("VELOTAR /D"),
+                          Captured("PROBE L")});
+    EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
+    EXPECT_EQ(result[4].output, StartOutput() + kRemovedText) << result.Describe();
+    ASSERT_EQ(Lines(result[1].output).size(), 1u) << result.Describe();
+    const std::string before = Lines(result[1].output)[0];
+    EXPECT_NE(Lines(result[3].output).at(0), before) << result.Describe();
+    EXPECT_EQ(Lines(result[5].output).at(0), before) << result.Describe();
+
+    EXPECT_EQ(result[6].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
+    EXPECT_THAT(Lines(result[7].output), ElementsAre("VELOTAR ID=C0")) << result.Describe();
+    EXPECT_EQ(result[8].output, StartOutput() + kRemovedText) << result.Describe();
+    EXPECT_EQ(Lines(result[9].output).at(0), before) << result.Describe();
+}
+
+}  // namespace
+}  // namespace velotar::dosbox
