@@ -63,7 +63,7 @@ RunResult Core::load(const RunOptions& o) {
 
     // The environment first, then the program's block, as DOS does.
     uint16_t envSeg = 0;
-    if (config.dos.major >= 2) {
+    if (config.dos.major >= 2 && !o.noEnvironment) {
         auto env = buildEnvironment(o.environment, o.dosPath.empty() ? defaultDosPath(o.program) : o.dosPath, config.dos);
         auto got = arena.allocate(uint16_t((env.size() + 15) / 16), 0xFFFF);
         if (!got.ok) return loadFailure("not enough memory for the environment");

@@ -52,6 +52,9 @@ struct RunOptions {
     bool exactTail = false;
     // NAME=value strings, in order.
     std::vector<std::string> environment;
+    // No environment block at all: word 2Ch of the PSP holds 0000h, as
+    // some loaders leave it.  `environment` and `dosPath` are then unused.
+    bool noEnvironment = false;
     // The path DOS 3+ puts after the environment; default "C:\" followed by
     // the upper-cased file name.
     std::string dosPath;
