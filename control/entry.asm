@@ -81,9 +81,13 @@ terminate_via_psp:                      ; DOS 1 ends a program through the int 2
 
 cpu 386
 enter_program:
-    mov ax, cs
+    mov ax, cs                          ; DS = ES = SS = the image segment
     mov ds, ax
     mov es, ax
+    cli
+    mov ss, ax
+    movzx esp, sp
+    sti
     cld
     mov di, __bss_start                 ; DOS does not clear the minimum allocation
     mov cx, __bss_end
@@ -91,10 +95,6 @@ enter_program:
     xor al, al
     rep stosb
     mov [pspSegment], bp
-    cli
-    mov ss, ax
-    movzx esp, sp
-    sti
     xor ebp, ebp
     call dword ProgramEntry             ; a 32-bit near call, as compiled code expects
     ; ProgramEntry never returns.
