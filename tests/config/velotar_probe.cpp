@@ -1,0 +1,174 @@
+#include "velotar_probe.h"
+
+#include <cstring>
+
+#include "support/velotar_map.h"
+
+namespace velotar::test {
+
+namespace {
+
+// The opening words of the three texts with which start-up ends the program.
+const std::string kUsageOpening = "Velotar makes additional hardware interrupts (IRQs) available";
+const std::string kSwitchErrorOpening = "An error was detected in the command line switches.";
+const std::string kEnvironmentErrorOpening = "One of the ZULCOMn environment variables has an illegal address";
+
+const VelotarMap& Map()
+{
+    static const VelotarMap map(VELOTAR_MAP);
+    return map;
+}
+
+template <typename Record>
+Record ReadRecord(const pcsim::Machine& machine, std::uint16_t segment, const std::string& symbol)
+{
+    const auto bytes = machine.readBytes(
+        pcsim::FarPtr{segment, static_cast<std::uint16_t>(VelotarProbe::Symbol(symbol))}, sizeof(Record));
+    Record record{};
+    std::memcpy(&record, bytes.data(), sizeof(Record));
+    return record;
+}
+
+Outcome OutcomeOf(const std::string& console)
+{
+    if (console.find(kEnvironmentErrorOpening) != std::string::npos) {
+        return Outcome::EnvironmentError;
+    }
+    if (console.find(kSwitchErrorOpening) != std::string::npos) {
+        return Outcome::SwitchError;
+    }
+    if (console.find(kUsageOpening) != std::string::npos) {
+        return Outcome::Usage;
+    }
+    return Outcome::Dispatched;
+}
+
+}  // namespace
+
+const std::string kNoPortIgnoredMessage =
+    "\a\r\nYou cannot use the \"/0\" switch with the \"/Aaaa\" switch. The \"/0\"\r\n"
+    "switch is being ignored.\r\n\r\n";
+const std::string kAddressIgnoredMessage =
+    "\a\r\nYou cannot use the \"/Aaaa\" switch with the \"/0\" switch. The \"/Aaaa\"\r\n"
+    "switch is being ignored.\r\n\r\n";
+
+std::string ToString(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Usage: return "usage text";
+    case Outcome::SwitchError: return "command-line error text";
+    case Outcome::EnvironmentError: return "environment error text";
+    case Outcome::Dispatched: return "dispatched";
+    }
+    return "?";
+}
+
+std::vector<int> ConflictMessagesIn(const std::string& console)
+{
+    std::vector<int> found;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t first = console.find(kNoPortIgnoredMessage, at);
+        const std::size_t second = console.find(kAddressIgnoredMessage, at);
+        if (first == std::string::npos && second == std::string::npos) {
+            return found;
+        }
+        if (first < second) {
+            found.push_back(1);
+            at = first + kNoPortIgnoredMessage.size();
+        } else {
+            found.push_back(2);
+            at = second + kAddressIgnoredMessage.size();
+        }
+    }
+}
+
+std::string TextBeforeStartUpTexts(const std::string& console, std::size_t prefix)
+{
+    if (prefix > console.size()) {
+        return {};
+    }
+    std::size_t end = console.size();
+    for (const std::string* opening : {&kUsageOpening, &kSwitchErrorOpening, &kEnvironmentErrorOpening}) {
+        const std::size_t at = console.find(*opening, prefix);
+        if (at != std::string::npos && at < end) {
+            end = at;
+        }
+    }
+    return console.substr(prefix, end - prefix);
+}
+
+pcsim::MachineConfig IsaMachine()
+{
+    pcsim::MachineConfig config;
+    config.systemConfig.model = 0xFC;
+    config.systemConfig.feature1 = 0x70;
+    return config;
+}
+
+pcsim::MachineConfig OneControllerMachine(std::uint8_t model)
+{
+    pcsim::MachineConfig config = IsaMachine();
+    config.systemConfig.model = model;
+    return config;
+}
+
+pcsim::MachineConfig MicroChannelMachine()
+{
+    pcsim::MachineConfig config = IsaMachine();
+    config.systemConfig.feature1 = 0x70 | 0x02;
+    return config;
+}
+
+pcsim::MachineConfig MachineWithoutConfigurationService()
+{
+    pcsim::MachineConfig config = IsaMachine();
+    config.systemConfig.supported = false;
+    // What the table would say if it were read anyway: one controller, MCA.
+    config.systemConfig.model = 0xFF;
+    config.systemConfig.feature1 = 0x02;
+    return config;
+}
+
+VelotarProbe::VelotarProbe(const pcsim::MachineConfig& config) : machine_(config) {}
+
+std::uint32_t VelotarProbe::Symbol(const std::string& name)
+{
+    return Map().At(name);
+}
+
+ProbeRun VelotarProbe::Run(pcsim::RunOptions options, int keys)
+{
+    if (options.program.empty()) {
+        options.program = VELOTAR_EXE;
+    }
+    for (int i = 0; i < keys; ++i) {
+        machine_.typeKey(pcsim::keys::Enter);
+    }
+    machine_.writeGuard().clearViolations();
+    machine_.writeGuard().enable();
+    ProbeRun run;
+    run.result = machine_.run(options);
+    machine_.writeGuard().disable();
+    run.violations = machine_.writeGuard().violations();
+    run.guardReport = machine_.writeGuard().report();
+    run.outcome = OutcomeOf(run.result.console);
+
+    const auto image = static_cast<std::uint16_t>(run.result.psp + 0x10);
+    run.view.state = ReadRecord<SwitchState>(machine_, image, "switchState");
+    run.view.machineClass = ReadRecord<MachineClass>(machine_, image, "machineClass");
+    run.view.isaTable = ReadRecord<PortTableEntries>(machine_, image, "isaPortTable");
+    run.view.microChannelTable = ReadRecord<PortTableEntries>(machine_, image, "microChannelPortTable");
+    run.environmentSegment = machine_.readWord(pcsim::FarPtr{run.result.psp, 0x2C});
+    return run;
+}
+
+ProbeRun VelotarProbe::Run(const std::string& tail, const std::vector<std::string>& environment)
+{
+    pcsim::RunOptions options;
+    options.tail = tail;
+    options.environment = environment;
+    return Run(options);
+}
+
+}  // namespace velotar::test
