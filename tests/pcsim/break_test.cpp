@@ -1,0 +1,80 @@
+// Ctrl-C and Ctrl-Break as DOS handles them: checks during console output
+// and, with BREAK on, at other functions; int 23h ends the program or, when
+// a handler returns, DOS goes on.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace pcsim {
+namespace {
+
+using test::runFixture;
+
+std::string chunk(char digit) { return std::string(20, digit); }
+
+TEST(CtrlC, DuringOutputEndsTheProgramThroughTheDefaultHandler) {
+    Machine m;
+    m.typeKeyAfterOutput(keys::CtrlC, 30);
+    auto r = runFixture(m, "ctrlc.com", "o");
+    EXPECT_EQ(r.ending, Ending::CtrlC) << r.describe();
+    EXPECT_EQ(r.console, chunk('0') + std::string(10, '1') + "^C\r\n");
+    // The program's memory is released as at any other end.
+    ASSERT_EQ(m.memoryChain().size(), 1u);
+}
+
+TEST(CtrlC, AHandlerThatReturnsLetsDosRepeatTheInterruptedWrite) {
+    Machine m;
+    auto& handler = m.installRoutine(0x23, RoutineScript());
+    m.typeKeyAfterOutput(keys::CtrlC, 30);
+    auto r = runFixture(m, "ctrlc.com", "o");
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(handler.calls, 1u);
+    std::string want = chunk('0') + std::string(10, '1') + "^C\r\n";
+    for (char d = '1'; d <= '9'; ++d) want += chunk(d);
+    EXPECT_EQ(r.console, want);
+}
+
+TEST(CtrlC, WithBreakOnAnyFunctionNotices) {
+    Machine m;
+    m.typeKeyAt(keys::CtrlC, m.instructions() + 3000);
+    auto r = runFixture(m, "ctrlc.com", "b");
+    EXPECT_EQ(r.ending, Ending::CtrlC) << r.describe();
+    EXPECT_TRUE(m.breakState());
+}
+
+TEST(CtrlC, WithBreakOffOnlyConsoleFunctionsNotice) {
+    Machine m;
+    m.typeKeyAt(keys::CtrlC, m.instructions() + 3000);
+    auto r = runFixture(m, "ctrlc.com", "n");
+    EXPECT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(m.keyBuffer(), std::vector<uint16_t>{0x2E03});
+}
+
+TEST(CtrlC, CtrlBreakReachesDosThroughItsInt1BHandler) {
+    Machine m;
+    m.typeKeyAfterOutput(keys::CtrlBreak, 50);
+    auto r = runFixture(m, "ctrlc.com", "o");
+    EXPECT_EQ(r.ending, Ending::CtrlC) << r.describe();
+    EXPECT_EQ(r.console.substr(0, 50), chunk('0') + chunk('1') + std::string(10, '2'));
+}
+
+TEST(CtrlC, CtrlBreakIsLostWhenInt1BIsTakenOver) {
+    Machine m;
+    auto& ignore = m.installRoutine(0x1B, RoutineScript());
+    m.typeKeyAfterOutput(keys::CtrlBreak, 50);
+    auto r = runFixture(m, "ctrlc.com", "o");
+    EXPECT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(ignore.calls, 1u);
+    EXPECT_EQ(r.console.size(), 200u);
+}
+
+TEST(BreakState, Function33hReadsAndSetsIt) {
+    Machine m;
+    auto r = runFixture(m, "ctrlc.com", "s");
+    ASSERT_EQ(r.ending, Ending::Exit);
+    EXPECT_EQ(r.console, "01");
+    EXPECT_TRUE(m.breakState());
+}
+
+}  // namespace
+}  // namespace pcsim
