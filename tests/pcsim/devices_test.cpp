@@ -1,0 +1,98 @@
+// The mouse driver, the multiplex chain and the serial ports as a program
+// meets them.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace pcsim {
+namespace {
+
+using test::runFixture;
+
+TEST(Mouse, PresentDriverAnswersResetAndCountsCalls) {
+    MachineConfig c;
+    c.mouseDriver = true;
+    c.mouseButtons = 3;
+    Machine m(c);
+    auto r = runFixture(m, "devices.com", "m");
+    ASSERT_EQ(r.ending, Ending::Exit);
+    EXPECT_EQ(r.console, std::string("\xFF\xFF\x03\x00", 4));
+    EXPECT_EQ(m.mouseCalls(), 2u);
+    EXPECT_EQ(m.mouseCallAx(), (std::vector<uint16_t>{0x0000, 0x0003}));
+}
+
+TEST(Mouse, WithoutADriverTheVectorIsEmpty) {
+    Machine m;
+    EXPECT_TRUE(m.vector(0x33).isNull());
+    auto r = runFixture(m, "devices.com", "m");
+    EXPECT_EQ(r.console, "N");
+    EXPECT_EQ(m.mouseCalls(), 0u);
+}
+
+TEST(Multiplex, OtherProgramsAnswerTheirIdentifiersAndPassTheRestOn) {
+    MachineConfig c;
+    c.multiplexPrograms = {{0xC1, 0xFF, {'A', 'B', 'C', 'D'}}, {0xC2, 0x01, {}}};
+    Machine m(c);
+    auto r = runFixture(m, "devices.com", "x");
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    // C0h: DOS's handler leaves AL = 00h; C1h: FFh and its signature;
+    // C2h: its own reply; C3h: nobody.
+    EXPECT_EQ(r.console, std::string("\x00\xFF" "ABCD" "\x01\x00", 8));
+    const auto* c1 = m.multiplexProgram(0xC1);
+    ASSERT_NE(c1, nullptr);
+    ASSERT_EQ(c1->calls.size(), 2u);
+    EXPECT_EQ(c1->calls[0].ax(), 0xC100);
+    EXPECT_EQ(c1->calls[1].ax(), 0xC101);
+    EXPECT_EQ(m.multiplexProgram(0xC2)->calls.size(), 1u);
+}
+
+TEST(Multiplex, VectorIsEmptyBeforeDos3OrWhenConfiguredSo) {
+    MachineConfig dos2;
+    dos2.dos = dos_version::v2;
+    EXPECT_TRUE(Machine(dos2).vector(0x2F).isNull());
+    MachineConfig empty;
+    empty.multiplexVector = MultiplexVector::Empty;
+    Machine m(empty);
+    EXPECT_EQ(runFixture(m, "devices.com", "x").console, "E");
+    EXPECT_FALSE(Machine().vector(0x2F).isNull());
+}
+
+TEST(Uart, RegistersFollowWritesWithTheDivisorLatchAndAreLogged) {
+    MachineConfig c;
+    c.uarts = {{0x3F8, UartRegisters{}}};
+    c.uarts[0].initial.ier = 0x05;
+    c.uarts[0].initial.mcr = 0x0B;
+    Machine m(c);
+    auto r = runFixture(m, "devices.com", "u");
+    ASSERT_EQ(r.ending, Ending::Exit);
+    EXPECT_EQ(r.console, std::string("\x05\x0B", 2));
+    const auto& regs = m.uart(0x3F8)->registers();
+    EXPECT_EQ(regs.ier, 0x00);
+    EXPECT_EQ(regs.mcr, 0x03);
+    EXPECT_EQ(regs.dll, 0x01);
+    EXPECT_EQ(regs.dlm, 0x00);
+    EXPECT_EQ(regs.lcr, 0x03);
+    auto ier = m.portLog().forPort(0x3F9);
+    ASSERT_EQ(ier.size(), 3u);
+    EXPECT_FALSE(ier[0].isOut);
+    EXPECT_EQ(ier[0].value, 0x05u);
+    EXPECT_TRUE(ier[1].isOut);
+    EXPECT_EQ(ier[1].value, 0x00u);
+    EXPECT_TRUE(ier[2].isOut);  // DLM while DLAB was set
+    EXPECT_LT(ier[0].instruction, ier[1].instruction);
+    EXPECT_EQ(m.readWord({0x0040, 0x0000}), 0x3F8);
+}
+
+TEST(Uart, IerWritesReachTheDivisorLatchWhileDlabIsSet) {
+    Uart u(0x2F8, {});
+    u.write(0x2FB, 0x83);
+    u.write(0x2F9, 0x12);
+    u.write(0x2FB, 0x03);
+    EXPECT_EQ(u.registers().dlm, 0x12);
+    EXPECT_EQ(u.read(0x2F9), 0x00);
+    u.write(0x2F9, 0xFF);
+    EXPECT_EQ(u.read(0x2F9), 0x0F);  // an 8250 has four interrupt enable bits
+}
+
+}  // namespace
+}  // namespace pcsim
