@@ -44,6 +44,9 @@ inline const std::string kSwitchError =
     "An error was detected in the command line switches. Start the program with no\r\n"
     "switches to see the proper format and allowable values for the command line.\r\n\r\n";
 
+// The installer's text for a missing IRQ of the pair.
+inline const std::string kMissingIrqText = "Program aborted...you must specify two valid interrupts.\r\n";
+
 // PressAnyKey around a message: line end, prompt, and after the key a CR and
 // 29 blanks over the prompt, no line end.
 inline const std::string kPrompt = "Press any key to continue....";

@@ -14,10 +14,10 @@
 namespace velotar::test {
 
 struct VelotarStart {
-    std::string tail;                      // as typed after the program name
+    std::string tail = {};                 // as typed after the program name
     bool exactTail = false;                // no blank put in front of the tail
-    std::vector<std::string> environment;  // NAME=value strings, in order
-    std::vector<pcsim::Key> keys;          // pressed whenever the program waits for a key
+    std::vector<std::string> environment = {};  // NAME=value strings, in order
+    std::vector<pcsim::Key> keys = {};     // pressed whenever the program waits for a key
     std::uint64_t budget = pcsim::kDefaultBudget;
 };
 
