@@ -1,0 +1,245 @@
+// Removal with /D: nothing to remove, a clean removal that puts the machine
+// back as it was before the installation, and a copy that must stay in
+// memory because another program hooked one of its vectors since.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "install/scenario.h"
+
+namespace velotar::install {
+namespace {
+
+using pcsim::Ending;
+using pcsim::FarPtr;
+using pcsim::Machine;
+
+constexpr std::uint8_t kDosSetVector = 0x25;
+constexpr std::uint8_t kDosGetVector = 0x35;
+
+// Which vectors the run read and set through DOS since `from`.
+struct VectorCalls {
+    std::vector<std::uint8_t> read;
+    std::vector<std::uint8_t> set;
+};
+VectorCalls VectorCallsSince(const pcsim::HandlerWatch& dos, std::uint64_t from)
+{
+    VectorCalls calls;
+    for (const pcsim::HandlerCall& c : dos.calls) {
+        if (c.hardware || c.enteredAt < from || c.entry.al() == 0x1B || c.entry.al() == 0x23) {
+            continue;  // the break guards' own two vectors aside
+        }
+        if (c.entry.ah() == kDosGetVector) {
+            calls.read.push_back(c.entry.al());
+        }
+        if (c.entry.ah() == kDosSetVector) {
+            calls.set.push_back(c.entry.al());
+        }
+    }
+    return calls;
+}
+
+// No vector leads into the 31h paragraphs from `psp` on.
+void ExpectNoVectorInto(const Machine& m, std::uint16_t psp)
+{
+    const std::uint32_t start = std::uint32_t(psp) << 4;
+    const std::uint32_t end = start + 0x31 * 16;
+    const pcsim::VectorTable table = m.vectors();
+    for (unsigned n = 0; n < 256; ++n) {
+        const std::uint32_t at = table[static_cast<std::uint8_t>(n)].linear();
+        EXPECT_FALSE(at >= start && at < end) << "vector " << std::hex << n << " leads into the released region";
+    }
+}
+
+class NothingInstalled : public ::testing::TestWithParam<pcsim::MultiplexVector> {};
+
+TEST_P(NothingInstalled, FatalMessageThreeAndNothingChanged)
+{
+    pcsim::MachineConfig config = ConfigWithArmedCom1();
+    config.multiplexVector = GetParam();
+    Machine m{config};
+    const MachineSnapshot before = Snapshot(m);
+    pcsim::HandlerWatch& multiplex = m.watchVector(0x2F);
+
+    const pcsim::RunResult r = RunVelotar(m, "/D");
+
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_NE(r.console.find(FatalText(3)), std::string::npos) << r.console;
+    EXPECT_EQ(Differences(before, Snapshot(m)), "");
+    if (GetParam() == pcsim::MultiplexVector::Empty) {
+        EXPECT_TRUE(multiplex.calls.empty()) << "an empty multiplex vector was called";
+    } else {
+        EXPECT_EQ(multiplex.calls.size(), 64u) << "every identifier C0h-FFh is asked once";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, NothingInstalled,
+                         ::testing::Values(pcsim::MultiplexVector::DosHandler, pcsim::MultiplexVector::Empty),
+                         [](const ::testing::TestParamInfo<pcsim::MultiplexVector>& info) {
+                             return info.param == pcsim::MultiplexVector::Empty ? "EmptyMultiplexVector"
+                                                                                : "DosOnTheChain";
+                         });
+
+// Installed with COM1 and /M, removed: every vector, the memory chain and
+// the serial port are as before the installation, and the mouse driver is
+// reachable again.
+TEST(Removal, PutsTheMachineBackAsBeforeTheInstallation)
+{
+    pcsim::MachineConfig config = ConfigWithArmedCom1();
+    config.mouseDriver = true;
+    Machine m{config};
+    const MachineSnapshot before = Snapshot(m);
+    ASSERT_EQ(RunVelotar(m, "/I5 /I4 /1 /M").ending, Ending::KeepResident);
+    ASSERT_EQ(IdleEnding(m), Ending::BudgetExhausted);
+    pcsim::HandlerWatch& dos = m.watchVector(0x21);
+    const std::uint64_t start = m.instructions();
+
+    const pcsim::RunResult r = RunVelotar(m, "/D");
+
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string done(kRemovedText);
+    ASSERT_GE(r.console.size(), done.size());
+    EXPECT_EQ(r.console.substr(r.console.size() - done.size()), done);
+    EXPECT_EQ(Differences(before, Snapshot(m), Masks::Ignored), "");
+
+    // Four vectors compared, then four restored, in record order.
+    const VectorCalls calls = VectorCallsSince(dos, start);
+    const std::vector<std::uint8_t> records{0x08, 0x0D, 0x2F, 0x33};
+    ASSERT_GE(calls.read.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(calls.read.end() - 4, calls.read.end()), records);
+    EXPECT_EQ(calls.set, records);
+
+    // The serial port: exactly the two saved values written back, nothing read.
+    const std::vector<pcsim::PortAccess> ports = NonControllerAccesses(m.portLog().since(start));
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_TRUE(ports[0].isOut && ports[0].port == 0x3F9 && ports[0].value == kArmedIer);
+    EXPECT_TRUE(ports[1].isOut && ports[1].port == 0x3FC && ports[1].value == kArmedMcr);
+
+    EXPECT_EQ(RunMpxctl(m, "M"), "M FF FF\r\n");
+    EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);
+    EXPECT_EQ(RunVelotar(m, "/D").exitCode, 3);
+}
+
+// Vectors that were empty at installation and got the copy's BareReturn
+// (the multiplex vector; the mouse vector's previous handler) are empty
+// again after the removal, not left pointing into the released memory.
+TEST(Removal, VectorsFoundEmptyAreEmptyAgain)
+{
+    pcsim::MachineConfig config;
+    config.multiplexVector = pcsim::MultiplexVector::Empty;
+    config.mouseDriver = false;
+    Machine m{config};
+    const MachineSnapshot before = Snapshot(m);
+    const pcsim::RunResult install = RunVelotar(m, "/I5 /I4 /M");
+    ASSERT_EQ(install.ending, Ending::KeepResident) << install.describe();
+
+    const pcsim::RunResult r = RunVelotar(m, "/D");
+
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_NE(r.console.find(kRemovedText), std::string::npos) << r.console;
+    EXPECT_TRUE(m.vector(0x2F).isNull());
+    EXPECT_TRUE(m.vector(0x33).isNull());
+    EXPECT_EQ(Differences(before, Snapshot(m), Masks::Ignored), "");
+    ExpectNoVectorInto(m, install.psp);
+    EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);
+}
+
+// Another program hooked the timer vector after the installation: the copy
+// is stopped and left in memory, every vector as it was, the serial port
+// restored; the device again reaches the handler that was on its vector.
+TEST(Removal, AnotherProgramOnTheTimerVectorLeavesTheCopyStopped)
+{
+    Machine m{ConfigWithArmedCom1()};
+    pcsim::SoftwareRoutine& previousIrq5 = m.installRoutine(0x0D, pcsim::RoutineScript().eoiPrimary());
+    pcsim::SoftwareRoutine& software = m.installRoutine(0x0C, pcsim::RoutineScript().eoiPrimary());
+    const MachineSnapshot beforeInstall = Snapshot(m);
+    const pcsim::RunResult install = RunVelotar(m, "/I5 /I4 /1");
+    ASSERT_EQ(install.ending, Ending::KeepResident) << install.describe();
+    pcsim::ChainHook& other = m.hookVector(0x08);
+    const pcsim::VectorTable hooked = m.vectors();
+    pcsim::HandlerWatch& dos = m.watchVector(0x21);
+    const std::uint64_t start = m.instructions();
+
+    const pcsim::RunResult r = RunVelotar(m, "/D");
+
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string stopped(kStoppedText);
+    ASSERT_GE(r.console.size(), stopped.size());
+    EXPECT_EQ(r.console.substr(r.console.size() - stopped.size()), stopped);
+    EXPECT_EQ(r.console.find(kRemovedText), std::string::npos);
+    EXPECT_EQ(m.vectors(), hooked);
+    EXPECT_TRUE(VectorCallsSince(dos, start).set.empty()) << "a vector was set although one is taken";
+    EXPECT_EQ(Snapshot(m).uarts, beforeInstall.uarts);
+    const ResidentBlock block = ReadBlock(m, install.psp);
+    EXPECT_EQ(block.removeRequested, 0xFF);
+    EXPECT_EQ(block.passThrough, 0xFF);
+    const auto chain = m.memoryChain();
+    EXPECT_TRUE(std::any_of(chain.begin(), chain.end(), [&](const pcsim::MemoryBlock& b) {
+        return b.segment() == install.psp && b.owner == install.psp;
+    })) << "the stopped copy's memory was released under its hooked vectors";
+
+    // The device's interrupt reaches the handler that was on its vector
+    // before the installation, through the copy's chaining; the timer still
+    // reaches the other program.
+    m.picDevice().write(0x21, static_cast<std::uint8_t>(m.pic().primary.imr & ~0x30));
+    const std::uint32_t otherCalls = other.calls;
+    m.raiseIrq(5);
+    ASSERT_EQ(IdleEnding(m), Ending::BudgetExhausted);
+    EXPECT_EQ(previousIrq5.calls, 1u);
+    EXPECT_EQ(software.calls, 0u);
+    EXPECT_GT(other.calls, otherCalls);
+    EXPECT_EQ(m.pic().primary.isr, 0);
+
+    const pcsim::RunResult again = RunVelotar(m, "/D");
+    ASSERT_EQ(again.ending, Ending::Exit) << again.describe();
+    EXPECT_EQ(again.exitCode, 3);
+    EXPECT_NE(again.console.find(FatalText(3)), std::string::npos);
+}
+
+// The remover takes everything from the copy: a suspended copy, or one
+// installed with another pair than the remover's own command line names,
+// is removed all the same.
+struct RemovalCase {
+    const char* name;
+    const char* installTail;
+    bool suspend;
+    const char* removeTail;
+};
+
+class RemovesTheCopyItFinds : public ::testing::TestWithParam<RemovalCase> {};
+
+TEST_P(RemovesTheCopyItFinds, VectorsAndMemoryBack)
+{
+    const RemovalCase& p = GetParam();
+    Machine m{ConfigWithArmedCom1()};
+    const MachineSnapshot before = Snapshot(m);
+    const pcsim::RunResult install = RunVelotar(m, p.installTail);
+    ASSERT_EQ(install.ending, Ending::KeepResident) << install.describe();
+    if (p.suspend) {
+        ASSERT_EQ(RunMpxctl(m, "S"), "C0 S 04\r\n");
+    }
+
+    const pcsim::RunResult r = RunVelotar(m, p.removeTail);
+
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.console.find(kRemovedText), std::string::npos) << r.console;
+    EXPECT_EQ(Differences(before, Snapshot(m), Masks::Ignored), "");
+    ExpectNoVectorInto(m, install.psp);
+    EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Removal, RemovesTheCopyItFinds,
+                         ::testing::Values(RemovalCase{"Active", "/I5 /I4 /1", false, "/D"},
+                                           RemovalCase{"Suspended", "/I5 /I4 /1 /M", true, "/D"},
+                                           RemovalCase{"OtherPairOnTheCommandLine", "/I10 /I3 /2", false,
+                                                       "/I5 /I4 /1 /D"}),
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace velotar::install

@@ -1,0 +1,178 @@
+#include "install/scenario.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "support/velotar_map.h"
+
+namespace velotar::install {
+
+ResidentBlock ReadBlock(const pcsim::Machine& machine, std::uint16_t psp)
+{
+    const std::vector<std::uint8_t> bytes = machine.readBytes(pcsim::FarPtr{BlockSegment(psp), 0}, sizeof(ResidentBlock));
+    ResidentBlock block;
+    std::memcpy(&block, bytes.data(), sizeof block);
+    return block;
+}
+
+const VectorRecord& Record(const ResidentBlock& block, unsigned index)
+{
+    return block.vectors[index];
+}
+
+pcsim::FarPtr PreviousHandler(const VectorRecord& record)
+{
+    return pcsim::FarPtr{record.previousHandler.segment, record.previousHandler.offset};
+}
+
+pcsim::FarPtr CopySymbol(std::uint16_t psp, const std::string& symbol)
+{
+    static const velotar::test::VelotarMap map{VELOTAR_MAP};
+    return pcsim::FarPtr{BlockSegment(psp), static_cast<std::uint16_t>(map.At(symbol))};
+}
+
+std::string FatalText(unsigned index)
+{
+    static const std::array<std::string, 4> texts = {
+        "\r\nVelotar requires dos 2.0 or later!\r\n",
+        "\r\nA copy of Velotar is already installed!\r\n",
+        "\r\nVelotar was not installed. Too many TSRs are installed.\r\n",
+        "\r\nVelotar was not deleted. No running version of Velotar was detected.\r\n",
+    };
+    return texts.at(index);
+}
+
+std::string Report(int hardwareIrq, int softwareIrq)
+{
+    return "Velotar was successfully installed!\r\n\n"
+           "The interrupt from the hardware device (eg, a Modem or Sound Card) on IRQ " +
+           std::to_string(hardwareIrq) + "\r\ncan be used by software that supports interrupt " +
+           std::to_string(softwareIrq) +
+           ".\r\n\nNOTE: If you experience any problems, make certain you have\r\n"
+           "      set the IRQ assignments correctly.\r\n\n";
+}
+
+MachineSnapshot Snapshot(pcsim::Machine& machine)
+{
+    MachineSnapshot s;
+    s.vectors = machine.vectors();
+    s.maskWord = machine.pic().maskWord();
+    // A free block's name is whatever its last owner left there.
+    s.chain = machine.memoryChain();
+    for (pcsim::MemoryBlock& b : s.chain) {
+        if (b.isFree()) {
+            b.name.clear();
+        }
+    }
+    for (const pcsim::UartConfig& uart : machine.config().uarts) {
+        s.uarts.push_back(machine.uart(uart.base)->registers());
+    }
+    s.breakOn = machine.breakState();
+    return s;
+}
+
+namespace {
+
+std::string Hex(unsigned value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%Xh", value);
+    return text;
+}
+
+std::string Describe(const pcsim::MemoryBlock& b)
+{
+    return "MCB " + Hex(b.mcb) + " owner " + Hex(b.owner) + " size " + Hex(b.paragraphs) + " name \"" + b.name + "\"" + (b.last ? " last" : "");
+}
+
+std::string Describe(const pcsim::UartRegisters& r)
+{
+    return "IER " + Hex(r.ier) + " MCR " + Hex(r.mcr) + " LCR " + Hex(r.lcr);
+}
+
+}  // namespace
+
+std::string Differences(const MachineSnapshot& before, const MachineSnapshot& after, Masks masks)
+{
+    std::string out;
+    for (const pcsim::VectorChange& c : pcsim::diff(before.vectors, after.vectors)) {
+        out += "vector " + Hex(c.vector) + ": " + pcsim::toString(c.before) + " -> " + pcsim::toString(c.after) + "\n";
+    }
+    if (masks == Masks::Compared && before.maskWord != after.maskWord) {
+        out += "mask word " + Hex(before.maskWord) + " -> " + Hex(after.maskWord) + "\n";
+    }
+    if (before.chain != after.chain) {
+        out += "memory chain before:\n";
+        for (const pcsim::MemoryBlock& b : before.chain) {
+            out += "  " + Describe(b) + "\n";
+        }
+        out += "memory chain after:\n";
+        for (const pcsim::MemoryBlock& b : after.chain) {
+            out += "  " + Describe(b) + "\n";
+        }
+    }
+    for (std::size_t i = 0; i < before.uarts.size() && i < after.uarts.size(); ++i) {
+        if (before.uarts[i] != after.uarts[i]) {
+            out += "UART " + std::to_string(i) + ": " + Describe(before.uarts[i]) + " -> " + Describe(after.uarts[i]) + "\n";
+        }
+    }
+    if (before.breakOn != after.breakOn) {
+        out += std::string("BREAK ") + (before.breakOn ? "on" : "off") + " -> " + (after.breakOn ? "on" : "off") + "\n";
+    }
+    return out;
+}
+
+std::vector<pcsim::PortAccess> NonControllerAccesses(const std::vector<pcsim::PortAccess>& accesses)
+{
+    std::vector<pcsim::PortAccess> result;
+    for (const pcsim::PortAccess& a : accesses) {
+        const bool controller = a.port == 0x20 || a.port == 0x21 || a.port == 0xA0 || a.port == 0xA1;
+        if (!controller) {
+            result.push_back(a);
+        }
+    }
+    return result;
+}
+
+pcsim::MachineConfig ConfigWithArmedCom1()
+{
+    pcsim::MachineConfig config;
+    pcsim::UartRegisters com1;
+    com1.ier = kArmedIer;
+    com1.mcr = kArmedMcr;
+    config.uarts = {pcsim::UartConfig{0x3F8, com1}, pcsim::UartConfig{0x2F8, {}}};
+    return config;
+}
+
+pcsim::RoutineScript DriverRoutine(int line)
+{
+    pcsim::RoutineScript script;
+    if (line >= 8) {
+        script.eoiSecondary();
+    }
+    script.eoiPrimary();
+    return script;
+}
+
+std::string RunMpxctl(pcsim::Machine& machine, std::string_view command)
+{
+    const pcsim::RunResult r = machine.run(kMpxctl, command);
+    if (r.ending != pcsim::Ending::Exit) {
+        throw std::runtime_error("MPXCTL " + std::string(command) + " ended: " + r.describe());
+    }
+    return r.console;
+}
+
+pcsim::RunResult RunVelotar(pcsim::Machine& machine, std::string_view tail, std::vector<std::string> environment)
+{
+    return machine.run(kVelotar, tail, std::move(environment));
+}
+
+pcsim::Ending IdleEnding(pcsim::Machine& machine)
+{
+    return machine.idle(kIdleInstructions).ending;
+}
+
+}  // namespace velotar::install
