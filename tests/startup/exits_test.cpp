@@ -1,0 +1,130 @@
+// The ways the program ends without a prompt: FatalExit's four messages
+// with exit codes 1-3 or the terminate entry for 0, and the entry stub's
+// refusal of DOS 1 and of processors older than the 80386.
+#include <gtest/gtest.h>
+
+#include "startup/startup_run.h"
+#include "support/velotar_image.h"
+
+namespace startup_test {
+namespace {
+
+// The first 86 bytes of the image: what a resident copy's InstallCheck
+// reply points at.
+std::vector<std::uint8_t> Signature()
+{
+    const velotar::test::VelotarImage image(kVelotar);
+    const std::vector<std::uint8_t> bytes = image.Image();
+    return {bytes.begin(), bytes.begin() + 86};
+}
+
+// FatalExit 1-3: the message through PrintString right behind the start,
+// no prompt (the key stays unused), the index as exit code.
+TEST(FatalExit, AlreadyInstalledEndsWithCodeOne)
+{
+    pcsim::MachineConfig config;
+    config.multiplexPrograms.push_back(pcsim::MultiplexProgram{0xC0, 0xFF, Signature()});
+    pcsim::Machine machine(config);
+    const auto outcome = Start(machine, {.tail = "/I5 /I4", .keys = {pcsim::keys::Enter}});
+    ExpectExit(outcome, 1);
+    EXPECT_EQ(outcome.result.console, StartPrefix() + kFatalAlreadyInstalled);
+    EXPECT_EQ(outcome.keysLeft, 1u);
+}
+
+TEST(FatalExit, NoFreeIdentifierEndsWithCodeTwo)
+{
+    pcsim::MachineConfig config;
+    for (unsigned id = 0xC0; id <= 0xFF; ++id) {
+        config.multiplexPrograms.push_back(pcsim::MultiplexProgram{static_cast<std::uint8_t>(id), 0x01, {}});
+    }
+    pcsim::Machine machine(config);
+    const auto outcome = Start(machine, {.tail = "/I5 /I4", .keys = {pcsim::keys::Enter}});
+    ExpectExit(outcome, 2);
+    EXPECT_EQ(outcome.result.console, StartPrefix() + kFatalNoIdentifier);
+    EXPECT_EQ(outcome.keysLeft, 1u);
+}
+
+TEST(FatalExit, NothingToRemoveEndsWithCodeThree)
+{
+    pcsim::Machine machine;
+    const auto outcome = Start(machine, {.tail = "/D", .keys = {pcsim::keys::Enter}});
+    ExpectExit(outcome, 3);
+    EXPECT_EQ(outcome.result.console, StartPrefix() + kFatalNotInstalled);
+    EXPECT_EQ(outcome.keysLeft, 1u);
+}
+
+// Message 0 comes from the entry stub before any C++ runs: no screen clear,
+// no banner, and the end goes through the int 20h at PSP:0000.
+TEST(FatalExit, DosOneGetsMessageZeroAndTheTerminateEntry)
+{
+    pcsim::MachineConfig config;
+    config.dos = pcsim::dos_version::v1;
+    pcsim::Machine machine(config);
+    const pcsim::VectorTable vectorsBefore = machine.vectors();
+    const auto outcome = Start(machine, {.tail = "/I5 /I4"});
+    EXPECT_EQ(outcome.result.ending, pcsim::Ending::Terminate) << outcome.result.describe();
+    EXPECT_EQ(outcome.result.via, pcsim::TerminateVia::PspOffset0);
+    EXPECT_EQ(outcome.result.console, kFatalOldDos);
+    EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
+    EXPECT_EQ(machine.vectors(), vectorsBefore);
+}
+
+// DOS 2.0 is enough: the start-up runs as usual.
+TEST(FatalExit, DosTwoIsAccepted)
+{
+    pcsim::MachineConfig config;
+    config.dos = pcsim::dos_version::v2;
+    pcsim::Machine machine(config);
+    const auto outcome = StartWithKey(machine, "/?");
+    ExpectExit(outcome, 0);
+    EXPECT_EQ(outcome.result.console, ErrorExitConsole(kUsageText));
+}
+
+struct OldProcessor {
+    const char* name;
+    pcsim::CpuKind cpu;
+    pcsim::DosVersion dos;
+    pcsim::Ending ending;
+    pcsim::TerminateVia via;
+};
+
+class ProcessorCheck : public testing::TestWithParam<OldProcessor> {};
+
+// An 8086 or 286 gets the stub's message and exit code 4 (on DOS 1, which
+// has no exit codes, the terminate entry) before anything else happens.
+TEST_P(ProcessorCheck, RefusesBeforeAnythingElse)
+{
+    const OldProcessor& c = GetParam();
+    pcsim::MachineConfig config;
+    config.cpu = c.cpu;
+    config.dos = c.dos;
+    pcsim::Machine machine(config);
+    const pcsim::VectorTable vectorsBefore = machine.vectors();
+    const bool breakBefore = machine.breakState();
+    const auto outcome = Start(machine, {.tail = "/I5 /I4"});
+    EXPECT_EQ(outcome.result.ending, c.ending) << outcome.result.describe();
+    if (c.ending == pcsim::Ending::Exit) {
+        EXPECT_EQ(outcome.result.exitCode, 4);
+    }
+    EXPECT_EQ(outcome.result.via, c.via);
+    EXPECT_EQ(outcome.result.console, kProcessorTooOld);
+    EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
+    EXPECT_EQ(machine.vectors(), vectorsBefore);
+    EXPECT_EQ(machine.breakState(), breakBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcessorCheck,
+    testing::Values(
+        OldProcessor{"i8086", pcsim::CpuKind::i8086, pcsim::dos_version::v622, pcsim::Ending::Exit,
+                     pcsim::TerminateVia::None},
+        OldProcessor{"i286", pcsim::CpuKind::i286, pcsim::dos_version::v622, pcsim::Ending::Exit,
+                     pcsim::TerminateVia::None},
+        OldProcessor{"i8086OnDosOne", pcsim::CpuKind::i8086, pcsim::dos_version::v1, pcsim::Ending::Terminate,
+                     pcsim::TerminateVia::PspOffset0},
+        OldProcessor{"i286OnDosOne", pcsim::CpuKind::i286, pcsim::dos_version::v1, pcsim::Ending::Terminate,
+                     pcsim::TerminateVia::PspOffset0}),
+    [](const testing::TestParamInfo<OldProcessor>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace startup_test
