@@ -37,6 +37,11 @@ TEST_P(Redirection, EveryInterruptReachesTheSoftwareOnlyWhileInstalled)
                           Captured("VELOTAR /I" + hw + " /I" + sw),
                           Captured(listen),
                           Captured(listen),
+                          // A tick for the mask follower to mask the device line
+                          // along with the software's, which SBLISTEN masked on
+                          // its way out: removal leaves the masks as they are,
+                          // and DOSBox has no handler on vector 72h.
+                          Plain("PROBE T2"),
                           Captured("VELOTAR /D"),
                           Captured(listen)});
 
@@ -51,10 +56,10 @@ TEST_P(Redirection, EveryInterruptReachesTheSoftwareOnlyWhileInstalled)
     EXPECT_EQ(result[3].output, ListenerReport(pair.softwareIrq, kInterrupts, kInterrupts)) << result.Describe();
     EXPECT_EQ(result[4].output, ListenerReport(pair.softwareIrq, kInterrupts, kInterrupts)) << result.Describe();
 
-    EXPECT_EQ(result[5].output, StartOutput() + kRemovedText) << result.Describe();
-    EXPECT_EQ(result[5].errorlevel, 0);
+    EXPECT_EQ(result[6].output, StartOutput() + kRemovedText) << result.Describe();
+    EXPECT_EQ(result[6].errorlevel, 0);
 
-    EXPECT_EQ(result[6].output, ListenerReport(pair.softwareIrq, 0, kInterrupts)) << result.Describe();
+    EXPECT_EQ(result[7].output, ListenerReport(pair.softwareIrq, 0, kInterrupts)) << result.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, Redirection,

@@ -28,12 +28,13 @@ TEST(Removal, AnotherProgramOnTheTimerLeavesTheCopyInMemoryStopped)
                           Captured("PROBE C"),
                           Captured("VELOTAR /D"),        // 7
                           Captured("PROBE V08 V72 V2F"),
-                          Captured("SBLISTEN 5 4"),
-                          Captured("PROBE +10 D4 C F"),
-                          Captured("VELOTAR /D"),        // 11
-                          Captured("VELOTAR /I10 /I5"),  // 12
+                          Captured("PROBE +10"),
+                          Captured("SBLISTEN 5 4"),      // 10
+                          Captured("PROBE C F"),
+                          Captured("VELOTAR /D"),        // 12
+                          Captured("VELOTAR /I10 /I5"),  // 13
                           Captured("SBLISTEN 5 3"),
-                          Captured("VELOTAR /D")});      // 14
+                          Captured("VELOTAR /D")});      // 15
     EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
     EXPECT_EQ(result[5].output, ListenerReport(5, 4, 4)) << result.Describe();
     // While the copy is active it never calls the previous handler.
@@ -42,19 +43,21 @@ TEST(Removal, AnotherProgramOnTheTimerLeavesTheCopyInMemoryStopped)
     EXPECT_EQ(result[7].output, StartOutput() + kLeftInMemoryText) << result.Describe();
     EXPECT_EQ(result[7].errorlevel, 0) << result.Describe();
     EXPECT_EQ(result[8].output, result[4].output) << result.Describe();
-    EXPECT_EQ(result[9].output, ListenerReport(5, 0, 4)) << result.Describe();
-    EXPECT_THAT(Lines(result[10].output), ElementsAre("RAISED 4", "COUNT=4", "VELOTAR ID=NONE"))
-        << result.Describe();
+    // The stopped copy no longer follows the masks: line 10 is opened by
+    // hand. Its interrupts miss the IRQ 5 routine and reach SBLISTEN R, the
+    // handler that was on the vector before the installation.
+    EXPECT_EQ(result[10].output, ListenerReport(5, 0, 4)) << result.Describe();
+    EXPECT_THAT(Lines(result[11].output), ElementsAre("COUNT=4", "VELOTAR ID=NONE")) << result.Describe();
 
-    EXPECT_EQ(result[11].output, StartOutput() + FatalText(3)) << result.Describe();
-    EXPECT_EQ(result[11].errorlevel, 3) << result.Describe();
+    EXPECT_EQ(result[12].output, StartOutput() + FatalText(3)) << result.Describe();
+    EXPECT_EQ(result[12].errorlevel, 3) << result.Describe();
 
     // A new copy installs over the stopped one and, being on top of every
     // vector it hooked, can be removed.
-    EXPECT_EQ(result[12].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
-    EXPECT_EQ(result[12].errorlevel, 0) << result.Describe();
-    EXPECT_EQ(result[13].output, ListenerReport(5, 3, 3)) << result.Describe();
-    EXPECT_EQ(result[14].output, StartOutput() + kRemovedText) << result.Describe();
+    EXPECT_EQ(result[13].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
+    EXPECT_EQ(result[13].errorlevel, 0) << result.Describe();
+    EXPECT_EQ(result[14].output, ListenerReport(5, 3, 3)) << result.Describe();
+    EXPECT_EQ(result[15].output, StartOutput() + kRemovedText) << result.Describe();
 }
 
 // The largest free block after /D is the one before the installation, with
