@@ -64,10 +64,14 @@ RunResult Core::load(const RunOptions& o) {
     // The environment first, then the program's block, as DOS does.
     uint16_t envSeg = 0;
     if (config.dos.major >= 2 && !o.noEnvironment) {
-        auto env = buildEnvironment(o.environment, o.dosPath.empty() ? defaultDosPath(o.program) : o.dosPath, config.dos);
+        auto env = o.environmentBlock ? *o.environmentBlock
+                                      : buildEnvironment(o.environment,
+                                                         o.dosPath.empty() ? defaultDosPath(o.program) : o.dosPath,
+                                                         config.dos);
         auto got = arena.allocate(uint16_t((env.size() + 15) / 16), 0xFFFF);
         if (!got.ok) return loadFailure("not enough memory for the environment");
         envSeg = got.value;
+        if (o.environmentBlock) mem.fill(linear(envSeg, 0), (env.size() + 15) / 16 * 16, 0);
         mem.setBytes(linear(envSeg, 0), env);
     }
     uint32_t need = 0x10 + uint32_t(prog->imageParagraphs()) + (prog->isExe ? prog->minAlloc : 0);
@@ -107,7 +111,7 @@ RunResult Core::load(const RunOptions& o) {
     mem.setByte(p + 0x52, 0xCB);
     mem.fill(p + 0x5D, 11, ' ');
     mem.fill(p + 0x6D, 11, ' ');
-    mem.setByte(p + 0x80, uint8_t(tail.size()));
+    mem.setByte(p + 0x80, o.tailLengthByte ? *o.tailLengthByte : uint8_t(tail.size()));
     mem.setBytes(p + 0x81, reinterpret_cast<const uint8_t*>(tail.data()), tail.size());
     mem.setByte(p + 0x81 + uint32_t(tail.size()), 0x0D);
 

@@ -50,11 +50,20 @@ struct RunOptions {
     // with one, as COMMAND.COM passes it.  At most 126 bytes.
     std::string tail;
     bool exactTail = false;
+    // The byte stored at PSP:80h instead of the tail's length, for a
+    // loader that claims more than the 127-byte field holds.
+    std::optional<uint8_t> tailLengthByte;
     // NAME=value strings, in order.
     std::vector<std::string> environment;
     // No environment block at all: word 2Ch of the PSP holds 0000h, as
     // some loaders leave it.  `environment` and `dosPath` are then unused.
     bool noEnvironment = false;
+    // The environment block's exact bytes, in place of the block built
+    // from `environment` and `dosPath`: for blocks DOS would not build (one
+    // without its closing double NUL, say).  The memory block holds them
+    // in whole paragraphs; the bytes of the last paragraph behind them are
+    // zero.
+    std::optional<std::vector<uint8_t>> environmentBlock;
     // The path DOS 3+ puts after the environment; default "C:\" followed by
     // the upper-cased file name.
     std::string dosPath;
