@@ -93,5 +93,24 @@ TEST(BadInput, ZeroByteEndsTheTail)
     ExpectState(run.view.state, {.mouse = true});
 }
 
+// A length byte above 127 claims more than the command-tail field holds: the
+// tail is read as its 127 bytes, whose switches all count.
+class OverlongLengthByte : public ::testing::TestWithParam<int> {};
+
+TEST_P(OverlongLengthByte, ReadsTheWholeFieldAndNoMore)
+{
+    VelotarProbe probe;
+    pcsim::RunOptions options;
+    options.tail = std::string(120, ' ') + "/M /I9";
+    options.exactTail = true;
+    options.tailLengthByte = static_cast<std::uint8_t>(GetParam());
+    const ProbeRun run = probe.Run(options);
+
+    ExpectOrderlyEnd(run);
+    ExpectState(run.view.state, {.hardwareIrq = 9, .mouse = true});
+}
+
+INSTANTIATE_TEST_SUITE_P(LengthBytes, OverlongLengthByte, ::testing::Values(127, 128, 200, 255));
+
 }  // namespace
 }  // namespace velotar::test

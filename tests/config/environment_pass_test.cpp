@@ -219,6 +219,72 @@ TEST(EnvironmentBlock, IrqsOfVariablesNeverReachTheInstaller)
     ExpectState(run.view.state, {.firstPort = 1});
 }
 
+std::vector<std::uint8_t> BlockBytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// A block without its closing double zero ends at the end of its memory:
+// the last variable's text runs up to there and not a byte further (behind
+// the block lies the program's memory control block), and nothing beyond
+// it is upper-cased.
+TEST(EnvironmentBlock, WithoutItsDoubleZeroEndsAtTheBlocksEnd)
+{
+    const std::string text("a=1\0zulcom9=abcdefghijklmnopqrst", 32);  // two whole paragraphs
+    const Frame frame = FrameOf(Bus::Isa);
+    VelotarProbe probe;
+    pcsim::RunOptions options;
+    options.tail = "/?";
+    options.environmentBlock = BlockBytes(text);
+    const ProbeRun run = probe.Run(options);
+
+    ExpectOrderlyEnd(run);
+    EXPECT_EQ(run.outcome, Outcome::Usage);
+    EXPECT_EQ(TextBeforeStartUpTexts(run.result.console, frame.bannerBytes),
+              "ZULCOM9=ABCDEFGHIJKLMNOPQRST" + kWarning);
+    ASSERT_NE(run.environmentSegment, 0);
+    EXPECT_EQ(BlockText(probe.Machine(), run.environmentSegment, 32),
+              std::string("A=1\0ZULCOM9=ABCDEFGHIJKLMNOPQRST", 32));
+    EXPECT_EQ(probe.Machine().readByte(pcsim::FarPtr{run.environmentSegment, 32}), 'M')
+        << "the next memory control block was changed";
+}
+
+// A valid variable that fills the block to its last byte still counts.
+TEST(EnvironmentBlock, WithoutItsDoubleZeroTheLastVariableCounts)
+{
+    const std::string text("PATH=C:\\DOS\0X=1234\0ZULCOM1=/a2e0", 32);
+    VelotarProbe probe;
+    pcsim::RunOptions options;
+    options.tail = "/?";
+    options.environmentBlock = BlockBytes(text);
+    const ProbeRun run = probe.Run(options);
+
+    ExpectOrderlyEnd(run);
+    EXPECT_EQ(run.outcome, Outcome::Usage);
+    EXPECT_EQ(run.view.isaTable, TableWith(Bus::Isa, {{1, 0x2E0}}));
+}
+
+// A program segment prefix whose environment segment is 0000h has no
+// environment: the pass leaves segment 0 (the interrupt vectors) alone, and
+// the command line still works.
+TEST(EnvironmentBlock, SegmentZeroIsNoEnvironment)
+{
+    VelotarProbe probe;
+    const auto vectorsBefore = probe.Machine().readBytes(pcsim::FarPtr{0, 0}, 0x400);
+    pcsim::RunOptions options;
+    options.tail = "/? /a2e0";
+    options.noEnvironment = true;
+    const ProbeRun run = probe.Run(options);
+
+    ExpectOrderlyEnd(run);
+    EXPECT_EQ(run.environmentSegment, 0);
+    EXPECT_EQ(run.outcome, Outcome::Usage);
+    EXPECT_EQ(probe.Machine().readBytes(pcsim::FarPtr{0, 0}, 0x400), vectorsBefore);
+    EXPECT_EQ(run.result.console.find("WARNING"), std::string::npos);
+    EXPECT_EQ(run.view.isaTable, TableWith(Bus::Isa, {{1, 0x2E0}}));
+    EXPECT_EQ(run.view.state.portAddress, 0x2E0);
+}
+
 // A variable that sets COM5's base lets the command line's /5 silence the
 // port there: the installer writes that port's interrupt enable register.
 TEST(EnvironmentBlock, VariableAddressReachesTheInstaller)
