@@ -66,6 +66,7 @@ TEST_P(Reply, ChangesExactlyTheRegistersOfItsContractAndAnswersItself)
     EXPECT_TRUE(SameRegisters(*call.exit, expected)) << "got:\n" << pcsim::toString(*call.exit);
     EXPECT_EQ(call.exit->sssp(), call.entry.sssp());
     EXPECT_EQ(call.exit->csip(), call.entry.csip());
+    EXPECT_LE(call.stackDepth(), 8) << "the frame and one word";
     EXPECT_EQ(m.below.calls, 0u) << "the copy's own call went down the chain";
     EXPECT_EQ(m.copy.Byte(kPassThrough), c.passThroughAfter);
     EXPECT_EQ(m.copy.Byte(kRemoveRequested), c.removeRequestedAfter);

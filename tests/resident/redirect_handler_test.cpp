@@ -1,0 +1,356 @@
+// RedirectHandler in pcsim: a device interrupt on the hardware line reaches
+// the routine on the software line's vector, the hardware line's mask
+// follows the software line's, and the controllers are acknowledged.
+#include <gtest/gtest.h>
+
+#include "machine_view.h"
+#include "resident_copy.h"
+
+namespace velotar::test {
+namespace {
+
+using pcsim::Machine;
+using pcsim::RoutineScript;
+
+constexpr uint16_t kCommandPrimary = 0x20;
+constexpr uint16_t kCommandSecondary = 0xA0;
+constexpr uint16_t kMaskPrimary = 0x21;
+constexpr uint16_t kMaskSecondary = 0xA1;
+
+// One device interrupt on a machine with the copy installed for
+// (hardware, software) and `routine` on the software line's vector.
+struct OneInterrupt {
+    OneInterrupt(int hardware, int software, const RoutineScript& script, uint16_t masks = 0x0000)
+        : machine(WithoutTimer()),
+          routine(machine.installRoutine(VectorOfIrq(software), script)),
+          copy(machine)
+    {
+        copy.Install({.hardwareIrq = hardware, .softwareIrq = software});
+        SetMasks(machine, masks);
+        watch = &machine.watchVector(VectorOfIrq(hardware));
+        machine.portLog().clear();
+        machine.raiseIrq(hardware);
+        machine.idle(5000);
+    }
+    std::vector<pcsim::PortAccess> Resident() const { return AccessesFrom(machine, ResidentCopy::kSegment); }
+
+    Machine machine;
+    pcsim::SoftwareRoutine& routine;
+    ResidentCopy copy;
+    pcsim::HandlerWatch* watch = nullptr;
+};
+
+// ---- Acknowledgement across controllers -----------------------------------
+
+struct AcknowledgementCase {
+    int hardware;
+    int software;
+    bool bothControllers;  // A0h then 20h from the handler after the routine
+};
+
+class Acknowledgement : public testing::TestWithParam<AcknowledgementCase> {};
+
+TEST_P(Acknowledgement, FollowsTheRoutineOnlyWhenTheDeviceIsOnTheSecondaryAndTheSoftwareOnThePrimary)
+{
+    const AcknowledgementCase c = GetParam();
+    OneInterrupt run(c.hardware, c.software, RoutineScript().eoiFor(c.software));
+
+    ASSERT_EQ(run.routine.calls, 1u);
+    ASSERT_EQ(run.watch->calls.size(), 1u);
+    ASSERT_TRUE(run.watch->calls[0].returned());
+
+    std::vector<pcsim::PortAccess> commands;
+    for (const pcsim::PortAccess& a : run.Resident()) {
+        if (a.isOut && (a.port == kCommandPrimary || a.port == kCommandSecondary)) {
+            commands.push_back(a);
+        }
+    }
+    const std::vector<PortWrite> expected =
+        c.bothControllers ? std::vector<PortWrite>{{kCommandSecondary, 0x20}, {kCommandPrimary, 0x20}}
+                          : std::vector<PortWrite>{};
+    EXPECT_EQ(WritesIn(commands), expected);
+
+    // Sent after the routine's own acknowledgement, before the return.
+    const auto routineWrites = AccessesFrom(run.machine, pcsim::layout::scaffoldSegment);
+    ASSERT_FALSE(routineWrites.empty());
+    for (const pcsim::PortAccess& a : commands) {
+        EXPECT_GT(a.instruction, routineWrites.back().instruction);
+        EXPECT_LT(a.instruction, run.watch->calls[0].returnedAt);
+    }
+
+    // Whatever the pair, nothing is left in service on either controller.
+    EXPECT_EQ(run.machine.pic().primary.isr, 0);
+    EXPECT_EQ(run.machine.pic().secondary.isr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HardwareSoftwarePairs, Acknowledgement,
+                         testing::Values(AcknowledgementCase{10, 5, true}, AcknowledgementCase{9, 3, true},
+                                         AcknowledgementCase{5, 10, false}, AcknowledgementCase{3, 4, false},
+                                         AcknowledgementCase{11, 12, false}),
+                         [](const auto& info) {
+                             return "Hardware" + std::to_string(info.param.hardware) + "Software" +
+                                    std::to_string(info.param.software);
+                         });
+
+// ---- Mask following inside the interrupt ----------------------------------
+
+struct FollowCase {
+    const char* name;
+    int hardware;
+    int software;
+    uint16_t masksBefore;
+    RoutineScript script;            // what the routine does besides its EOI
+    std::vector<PortWrite> writes;   // mask writes of the handler, in order
+    uint16_t masksAfter;
+};
+
+class FollowInsideInterrupt : public testing::TestWithParam<FollowCase> {};
+
+TEST_P(FollowInsideInterrupt, RewritesBothMaskRegistersOnlyWhenTheRoutineChangedThem)
+{
+    const FollowCase& c = GetParam();
+    RoutineScript script = c.script;
+    script.eoiFor(c.software);
+    OneInterrupt run(c.hardware, c.software, script, c.masksBefore);
+
+    ASSERT_EQ(run.routine.calls, 1u);
+    ASSERT_EQ(run.watch->calls.size(), 1u);
+    const auto resident = run.Resident();
+
+    // Secondary first, before and after the routine.
+    EXPECT_EQ(ReadsIn(resident), (std::vector<uint16_t>{kMaskSecondary, kMaskPrimary, kMaskSecondary, kMaskPrimary}));
+
+    std::vector<pcsim::PortAccess> maskWrites;
+    for (const pcsim::PortAccess& a : resident) {
+        if (a.isOut && (a.port == kMaskPrimary || a.port == kMaskSecondary)) {
+            maskWrites.push_back(a);
+            EXPECT_LT(a.instruction, run.watch->calls[0].returnedAt) << "written after the interrupt";
+        }
+    }
+    EXPECT_EQ(WritesIn(maskWrites), c.writes);
+    EXPECT_EQ(Masks(run.machine), c.masksAfter);
+    EXPECT_EQ(run.copy.Byte(BusyOffset(kHardwareRecord)), 0x00);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, FollowInsideInterrupt,
+    testing::Values(
+        // The routine masks its own line: the device's line is masked on return.
+        FollowCase{"MasksItsOwnLine", 10, 5, 0x0000, RoutineScript().maskLine(5), {{0x21, 0x20}, {0xA1, 0x04}}, 0x0420},
+        FollowCase{"MasksItsOwnLineSameController", 3, 4, 0x0000, RoutineScript().maskLine(4), {{0x21, 0x18}, {0xA1, 0x00}}, 0x0018},
+        FollowCase{"MasksItsOwnSecondaryLine", 5, 10, 0x0000, RoutineScript().maskLine(10), {{0x21, 0x20}, {0xA1, 0x04}}, 0x0420},
+        // Only another line's bit changes: both registers are still written,
+        // with the hardware bit made equal to the software bit.
+        FollowCase{"ChangesAnotherLineSoftwareOpen", 10, 5, 0x0000, RoutineScript().maskLine(7), {{0x21, 0x80}, {0xA1, 0x00}}, 0x0080},
+        FollowCase{"ChangesAnotherLineSoftwareMasked", 10, 5, 0x00A0, RoutineScript().unmaskLine(7), {{0x21, 0x20}, {0xA1, 0x04}}, 0x0420},
+        FollowCase{"UnmasksItsOwnLineWithTheHardwareLineOpen", 3, 4, 0x0010, RoutineScript().unmaskLine(4), {{0x21, 0x00}, {0xA1, 0x00}}, 0x0000},
+        // Nothing changed: nothing is written, even where the bits disagree.
+        FollowCase{"MasksUnchanged", 10, 5, 0x0000, RoutineScript(), {}, 0x0000},
+        FollowCase{"MasksUnchangedBitsDisagree", 3, 4, 0x0010, RoutineScript(), {}, 0x0010}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Interrupt flag --------------------------------------------------------
+
+// The routine leaves a request of another line pending with interrupts
+// disabled. The handler enables interrupts after it has written the masks
+// (and disables them again for the end-of-interrupt commands), so the
+// pending line is taken inside the handler exactly when it wrote.
+struct WindowCase {
+    const char* name;
+    int hardware;
+    int software;
+    bool masksChange;
+    bool takenInside;
+};
+
+class InterruptWindow : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(InterruptWindow, OpensAfterTheMaskWritesOnly)
+{
+    const WindowCase& c = GetParam();
+    constexpr int kOther = 7;
+    Machine machine(WithoutTimer());
+    RoutineScript script;
+    if (c.masksChange) script.maskLine(6);
+    script.eoiFor(c.software).raiseIrq(kOther);
+    pcsim::SoftwareRoutine& routine = machine.installRoutine(VectorOfIrq(c.software), script);
+    pcsim::SoftwareRoutine& other = machine.installRoutine(VectorOfIrq(kOther), RoutineScript().eoiFor(kOther));
+    ResidentCopy copy(machine);
+    copy.Install({.hardwareIrq = c.hardware, .softwareIrq = c.software});
+    SetMasks(machine, 0x0000);
+    pcsim::HandlerWatch& device = machine.watchVector(VectorOfIrq(c.hardware));
+    pcsim::HandlerWatch& pending = machine.watchVector(VectorOfIrq(kOther));
+
+    machine.raiseIrq(c.hardware);
+    machine.idle(5000);
+
+    ASSERT_EQ(routine.calls, 1u);
+    ASSERT_EQ(other.calls, 1u);
+    ASSERT_EQ(device.calls.size(), 1u);
+    ASSERT_EQ(pending.calls.size(), 1u);
+    const bool inside = pending.calls[0].entry.cs == ResidentCopy::kSegment;
+    EXPECT_EQ(inside, c.takenInside) << "pending line taken at " << pcsim::toString(pending.calls[0].entry.csip());
+    EXPECT_TRUE(device.calls[0].preservedEverything());
+    EXPECT_EQ(copy.Byte(BusyOffset(kHardwareRecord)), 0x00);
+    EXPECT_EQ(machine.pic().primary.isr, 0);
+    EXPECT_EQ(machine.pic().secondary.isr, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, InterruptWindow,
+    testing::Values(WindowCase{"MasksChangedSameController", 3, 4, true, true},
+                    WindowCase{"MasksChangedAcrossControllers", 10, 5, true, true},
+                    WindowCase{"MasksUnchangedSameController", 3, 4, false, false},
+                    WindowCase{"MasksUnchangedAcrossControllers", 10, 5, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The routine is looked up at every interrupt --------------------------
+
+TEST(RoutineLookup, ARoutinePutOnTheSoftwareVectorLaterIsReachedAtTheNextInterrupt)
+{
+    Machine machine(WithoutTimer());
+    pcsim::SoftwareRoutine& first = machine.installRoutine(VectorOfIrq(5), RoutineScript().eoiPrimary());
+    ResidentCopy copy(machine);
+    copy.Install({.hardwareIrq = 10, .softwareIrq = 5});
+    SetMasks(machine, 0x0000);
+
+    machine.raiseIrq(10);
+    machine.idle(5000);
+    ASSERT_EQ(first.calls, 1u);
+
+    // The software replaces its routine without telling anybody.
+    pcsim::SoftwareRoutine& second = machine.installRoutine(VectorOfIrq(5), RoutineScript().eoiPrimary());
+    machine.raiseIrq(10);
+    machine.idle(5000);
+    EXPECT_EQ(second.calls, 1u);
+    EXPECT_EQ(first.calls, 1u);
+}
+
+// ---- Busy: the dropped interrupt is still acknowledged ---------------------
+
+struct BusyCase {
+    int hardware;
+    int software;
+    std::vector<PortWrite> eoi;  // to the hardware line's own controller
+    int lowerLine;               // a line of lower priority on the same controller
+};
+
+class BusyHandler : public testing::TestWithParam<BusyCase> {};
+
+TEST_P(BusyHandler, DropsTheInterruptButEndsItOnItsOwnControllerSoTheLinesStayAlive)
+{
+    const BusyCase c = GetParam();
+    Machine machine(WithoutTimer());
+    pcsim::SoftwareRoutine& routine = machine.installRoutine(VectorOfIrq(c.software), RoutineScript().eoiFor(c.software));
+    pcsim::SoftwareRoutine& lower = machine.installRoutine(VectorOfIrq(c.lowerLine), RoutineScript().eoiFor(c.lowerLine));
+    ResidentCopy copy(machine);
+    copy.Install({.hardwareIrq = c.hardware, .softwareIrq = c.software});
+    SetMasks(machine, 0x0000);
+    pcsim::HandlerWatch& watch = machine.watchVector(VectorOfIrq(c.hardware));
+
+    copy.SetByte(BusyOffset(kHardwareRecord), 0xFF);
+    machine.portLog().clear();
+    machine.raiseIrq(c.hardware);
+    machine.idle(5000);
+
+    ASSERT_EQ(watch.calls.size(), 1u);
+    EXPECT_TRUE(watch.calls[0].preservedEverything());
+    EXPECT_EQ(routine.calls, 0u);
+    // No mask access, only the end of interrupt on the line's own controller.
+    EXPECT_EQ(WritesIn(AccessesFrom(machine, ResidentCopy::kSegment)), c.eoi);
+    EXPECT_TRUE(ReadsIn(AccessesFrom(machine, ResidentCopy::kSegment)).empty());
+    EXPECT_EQ(machine.pic().primary.isr, 0);
+    EXPECT_EQ(machine.pic().secondary.isr, 0);
+    EXPECT_EQ(copy.Byte(BusyOffset(kHardwareRecord)), 0xFF) << "the busy byte belongs to the handler below";
+
+    // The handler becomes idle again: the line and a lower line still work.
+    copy.SetByte(BusyOffset(kHardwareRecord), 0x00);
+    machine.raiseIrq(c.hardware);
+    machine.idle(5000);
+    EXPECT_EQ(routine.calls, 1u);
+    machine.raiseIrq(c.lowerLine);
+    machine.idle(5000);
+    EXPECT_EQ(lower.calls, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, BusyHandler,
+    testing::Values(BusyCase{3, 4, {{0x20, 0x20}}, 6}, BusyCase{5, 10, {{0x20, 0x20}}, 7},
+                    BusyCase{10, 5, {{0xA0, 0x20}, {0x20, 0x20}}, 14}, BusyCase{12, 11, {{0xA0, 0x20}, {0x20, 0x20}}, 15}),
+    [](const auto& info) {
+        return "Hardware" + std::to_string(info.param.hardware) + "Software" + std::to_string(info.param.software);
+    });
+
+// The busy case as it happens: the software's routine acknowledges its line
+// and enables interrupts, and the device interrupts again meanwhile.
+TEST(BusyHandler, ADeviceInterruptDuringARoutineThatEnablesInterruptsIsAcknowledged)
+{
+    Machine machine(WithoutTimer());
+    pcsim::SoftwareRoutine& routine = machine.installRoutine(
+        VectorOfIrq(4), RoutineScript().eoiFor(4).enableInterrupts().raiseIrq(3).spend(40).disableInterrupts());
+    ResidentCopy copy(machine);
+    copy.Install({.hardwareIrq = 3, .softwareIrq = 4});
+    SetMasks(machine, 0x0000);
+    pcsim::HandlerWatch& watch = machine.watchVector(VectorOfIrq(3));
+
+    machine.raiseIrq(3);
+    machine.idle(5000);
+
+    EXPECT_EQ(routine.calls, 1u) << "the nested interrupt must not reach the routine";
+    ASSERT_EQ(watch.calls.size(), 2u);
+    for (const pcsim::HandlerCall& call : watch.calls) {
+        EXPECT_TRUE(call.preservedEverything()) << pcsim::toString(call.entry);
+    }
+    EXPECT_GT(watch.calls[1].enteredAt, watch.calls[0].enteredAt);
+    EXPECT_LT(watch.calls[1].returnedAt, watch.calls[0].returnedAt);
+    EXPECT_EQ(machine.pic().primary.isr, 0);
+    EXPECT_EQ(copy.Byte(BusyOffset(kHardwareRecord)), 0x00);
+
+    // And the line is alive afterwards.
+    machine.raiseIrq(3);
+    machine.idle(5000);
+    EXPECT_EQ(routine.calls, 2u);
+}
+
+// A routine that enables interrupts lets the timer tick run MaskFollower in
+// the middle; the handler still finishes: masks followed, both idle.
+TEST(BusyHandler, MaskFollowerRunsInsideARoutineThatEnablesInterrupts)
+{
+    Machine machine(WithoutTimer());
+    pcsim::SoftwareRoutine& routine = machine.installRoutine(
+        VectorOfIrq(4),
+        RoutineScript().maskLine(4).enableInterrupts().raiseIrq(0).spend(40).disableInterrupts().eoiFor(4));
+    ResidentCopy copy(machine);
+    copy.Install({.hardwareIrq = 3, .softwareIrq = 4});
+    SetMasks(machine, 0x0000);
+    pcsim::HandlerWatch& device = machine.watchVector(VectorOfIrq(3));
+    pcsim::HandlerWatch& timer = machine.watchVector(0x08);
+    const uint32_t ticks = machine.timerTicks();
+
+    machine.portLog().clear();
+    machine.raiseIrq(3);
+    machine.idle(5000);
+
+    ASSERT_EQ(routine.calls, 1u);
+    ASSERT_EQ(device.calls.size(), 1u);
+    ASSERT_EQ(timer.calls.size(), 1u);
+    EXPECT_GT(timer.calls[0].enteredAt, device.calls[0].enteredAt);
+    EXPECT_LT(timer.calls[0].returnedAt, device.calls[0].returnedAt);
+    EXPECT_EQ(machine.timerTicks(), ticks + 1);
+    EXPECT_TRUE(device.calls[0].preservedEverything());
+    EXPECT_TRUE(timer.calls[0].preservedEverything());
+
+    // The follower masked the device's line during the routine; the handler
+    // saw the change from its snapshot and wrote the followed word again.
+    std::vector<PortWrite> maskWrites;
+    for (const PortWrite& w : WritesIn(AccessesFrom(machine, ResidentCopy::kSegment))) {
+        if (w.port == kMaskPrimary || w.port == kMaskSecondary) maskWrites.push_back(w);
+    }
+    EXPECT_EQ(maskWrites, (std::vector<PortWrite>{{0x21, 0x18}, {0xA1, 0x00}, {0x21, 0x18}, {0xA1, 0x00}}));
+    EXPECT_EQ(Masks(machine), 0x0018);
+    EXPECT_EQ(copy.Byte(BusyOffset(kTimerRecord)), 0x00);
+    EXPECT_EQ(copy.Byte(BusyOffset(kHardwareRecord)), 0x00);
+}
+
+}  // namespace
+}  // namespace velotar::test
