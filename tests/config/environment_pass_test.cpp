@@ -106,6 +106,8 @@ const std::vector<EnvironmentRow>& EnvironmentRows()
         {"Com9IsWarned", {"ZULCOM9=/I5"}, "/?", Bus::Isa, {"ZULCOM9=/I5", kWarning}},
         {"KeyWithoutDigitIsWarned", {"ZULCOM=3E0"}, "/?", Bus::Isa, {"ZULCOM=3E0", kWarning}},
         {"WarningShowsTextFromTheKeyUpperCased", {"myzulcomx=abc"}, "/?", Bus::Isa, {"ZULCOMX=ABC", kWarning}},
+        {"LongInvalidVariableIsEchoedWhole", {"ZULCOMX=" + std::string(600, 'y')}, "/?", Bus::Isa,
+         {"ZULCOMX=" + std::string(600, 'Y'), kWarning}},
         {"KeyAtTheEndOfTheLastVariable", {"A=1", "XZULCOM"}, "/?", Bus::Isa, {"ZULCOM", kWarning}},
         {"KeyInsideALongerName", {"MYZULCOM2=/A2E0"}, "/?", Bus::Isa, {}, {.help = true}, {{2, 0x2E0}}},
         {"KeyInsideAPathIsACom1Text", {"PATH=C:\\DOS;C:\\ZULCOM1;C:\\BIN"}},
