@@ -1,0 +1,53 @@
+// The 86-byte signature as the real VELOTAR.EXE checks it: a hand-installed
+// copy that answers InstallCheck on C0h is recognised only when every byte
+// of its text equals the program's own.
+#include <gtest/gtest.h>
+
+#include "machine_view.h"
+#include "resident_copy.h"
+
+namespace velotar::test {
+namespace {
+
+using pcsim::Machine;
+
+constexpr uint8_t kCopyId = 0xC0;
+
+struct Installation {
+    Installation() : machine(WithoutTimer()), copy(machine) { copy.Install({.multiplexId = kCopyId}); }
+    pcsim::RunResult Run() { return machine.run(VELOTAR_EXE, "/I10 /I5"); }
+
+    Machine machine;
+    ResidentCopy copy;
+};
+
+TEST(Signature, AnIdenticalCopyIsRecognisedAsInstalled)
+{
+    Installation i;
+    const pcsim::RunResult r = i.Run();
+    EXPECT_EQ(r.ending, pcsim::Ending::Exit) << r.describe();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.console.find("A copy of Velotar is already installed!"), std::string::npos) << r.console;
+}
+
+class OneByteDiffers : public testing::TestWithParam<unsigned> {};
+
+TEST_P(OneByteDiffers, IsAnotherProgramAndTheNextIdentifierIsTaken)
+{
+    Installation i;
+    const unsigned at = GetParam();
+    i.copy.SetByte(at, uint8_t(i.copy.Byte(at) ^ 0x20));
+
+    const pcsim::RunResult r = i.Run();
+    ASSERT_EQ(r.ending, pcsim::Ending::KeepResident) << r.describe() << "\n" << r.console;
+    const pcsim::FarPtr block{uint16_t(r.psp + 0x10), 0};
+    EXPECT_EQ(i.machine.readByte({block.segment, uint16_t(offsetof(ResidentBlock, multiplexId))}), kCopyId + 1);
+}
+
+// The first and last bytes, the blank behind the product name, and one in
+// the middle of the notice.
+INSTANTIATE_TEST_SUITE_P(Positions, OneByteDiffers, testing::Values(0u, 7u, 43u, 85u),
+                         [](const auto& info) { return "Byte" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace velotar::test
