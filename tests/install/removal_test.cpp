@@ -207,6 +207,7 @@ struct RemovalCase {
     const char* installTail;
     bool suspend;
     const char* removeTail;
+    std::uint16_t silencedBase;  // 0: no port, so none may be written
 };
 
 class RemovesTheCopyItFinds : public ::testing::TestWithParam<RemovalCase> {};
@@ -221,6 +222,7 @@ TEST_P(RemovesTheCopyItFinds, VectorsAndMemoryBack)
     if (p.suspend) {
         ASSERT_EQ(RunMpxctl(m, "S"), "C0 S 04\r\n");
     }
+    const std::uint64_t start = m.instructions();
 
     const pcsim::RunResult r = RunVelotar(m, p.removeTail);
 
@@ -229,14 +231,23 @@ TEST_P(RemovesTheCopyItFinds, VectorsAndMemoryBack)
     EXPECT_NE(r.console.find(kRemovedText), std::string::npos) << r.console;
     EXPECT_EQ(Differences(before, Snapshot(m), Masks::Ignored), "");
     ExpectNoVectorInto(m, install.psp);
+    const std::vector<pcsim::PortAccess> ports = NonControllerAccesses(m.portLog().since(start));
+    if (p.silencedBase == 0) {
+        EXPECT_TRUE(ports.empty()) << "a port was touched although none was silenced";
+    } else {
+        ASSERT_EQ(ports.size(), 2u);
+        EXPECT_TRUE(ports[0].isOut && ports[0].port == p.silencedBase + 1);
+        EXPECT_TRUE(ports[1].isOut && ports[1].port == p.silencedBase + 4);
+    }
     EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Removal, RemovesTheCopyItFinds,
-                         ::testing::Values(RemovalCase{"Active", "/I5 /I4 /1", false, "/D"},
-                                           RemovalCase{"Suspended", "/I5 /I4 /1 /M", true, "/D"},
+                         ::testing::Values(RemovalCase{"Active", "/I5 /I4 /1", false, "/D", 0x3F8},
+                                           RemovalCase{"Suspended", "/I5 /I4 /1 /M", true, "/D", 0x3F8},
+                                           RemovalCase{"WithoutSerialPort", "/I5 /I4", false, "/D", 0},
                                            RemovalCase{"OtherPairOnTheCommandLine", "/I10 /I3 /2", false,
-                                                       "/I5 /I4 /1 /D"}),
+                                                       "/I5 /I4 /1 /D", 0x2F8}),
                          [](const ::testing::TestParamInfo<RemovalCase>& info) {
                              return std::string(info.param.name);
                          });
