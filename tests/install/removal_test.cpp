@@ -199,6 +199,23 @@ TEST(Removal, AnotherProgramOnTheTimerVectorLeavesTheCopyStopped)
     EXPECT_NE(again.console.find(FatalText(3)), std::string::npos);
 }
 
+// A copy left stopped in memory opens its mouse gate. With no mouse driver
+// at installation the gate chains to the copy's own BareReturn, so a mouse
+// call comes back unchanged (AX = 0000h: no driver) instead of jumping to
+// 0000h:0000h.
+TEST(Removal, StoppedCopyWithoutMouseDriverAnswersMouseCallsSafely)
+{
+    Machine m;
+    ASSERT_EQ(RunVelotar(m, "/I5 /I4 /M").ending, Ending::KeepResident);
+    m.hookVector(0x08);
+    const pcsim::RunResult r = RunVelotar(m, "/D");
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    ASSERT_NE(r.console.find(kStoppedText), std::string::npos) << r.console;
+
+    EXPECT_EQ(RunMpxctl(m, "M"), "M 00 00\r\n");
+    EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);
+}
+
 // The remover takes everything from the copy: a suspended copy, or one
 // installed with another pair than the remover's own command line names,
 // is removed all the same.
