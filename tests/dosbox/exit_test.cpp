@@ -43,7 +43,7 @@ TEST(ExitCodes, TextsAndErrorlevelsOfEveryOutcome)
         Plain("SET ZULCOM2=/AXYZ"),   // 11
         Captured("VELOTAR /?"),            // 12: the variable's error comes first
         Plain("SET ZULCOM2="),        // 13
-        Captured("VELOTAR /d"),            // 14: removed (lower case)
+        Captured("VELOTAR /i7 /i3 /d"),    // 14: removed (lower case; its own pair plays no part)
         Captured("VELOTAR /D"),            // 15: nothing left to remove
         Captured("PROBE F"),               // 16
     };
@@ -70,6 +70,30 @@ TEST(ExitCodes, TextsAndErrorlevelsOfEveryOutcome)
     }
     EXPECT_THAT(Lines(result[9].output), ElementsAre("VELOTAR ID=C0", "SUSPEND AX=C004")) << result.Describe();
     EXPECT_THAT(Lines(result[16].output), ElementsAre("VELOTAR ID=NONE")) << result.Describe();
+}
+
+// Under DOS 1 (DOSBox's VER SET 1 0) the program says so and ends through
+// the program segment prefix, before any other output and without touching
+// a vector; under DOS 2.0 it installs.
+TEST(ExitCodes, DosOneIsRefusedDosTwoIsEnough)
+{
+    Machine machine;
+    machine.soundBlasterIrq = 10;
+    RUN_SCENARIO_OR_FAIL(result, machine,
+                         {Plain("KEYFEED"),
+                          Captured("PROBE V08 V1B V23 V2F V72"),
+                          Plain("VER SET 1 0"),
+                          Captured("VELOTAR /I10 /I5"),
+                          Plain("VER SET 2 0"),
+                          Captured("PROBE V08 V1B V23 V2F V72 F"),
+                          Captured("VELOTAR /I10 /I5"),
+                          Captured("VELOTAR /D")});
+    EXPECT_EQ(result[3].output, FatalText(0)) << result.Describe();
+    std::vector<std::string> unchanged = Lines(result[1].output);
+    unchanged.push_back("VELOTAR ID=NONE");
+    EXPECT_EQ(Lines(result[5].output), unchanged) << result.Describe();
+    EXPECT_EQ(result[6].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
+    EXPECT_EQ(result[7].output, StartOutput() + kRemovedText) << result.Describe();
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST_P(Redirection, EveryInterruptReachesTheSoftwareOnlyWhileInstalled)
 INSTANTIATE_TEST_SUITE_P(Pairs, Redirection,
                          ::testing::Values(Pair{10, 5},   // secondary to primary: Velotar acknowledges both
                                            Pair{7, 5},    // both on the primary
-                                           Pair{5, 10}),  // primary to secondary: the software acknowledges both
+                                           Pair{5, 10},   // primary to secondary: the software acknowledges both
+                                           Pair{9, 3}),   // 9 XOR 3 has bit 3 set: across controllers
                          [](const auto& info) {
                              return "Irq" + std::to_string(info.param.hardwareIrq) + "ToIrq" +
                                     std::to_string(info.param.softwareIrq);
