@@ -1,0 +1,90 @@
+// WriteDecimalIrq as the program has it: the real VELOTAR.EXE with its entry
+// replaced by a few instructions that call the routine once and exit, so
+// every IRQ number can be tried, also those the switch parser never lets
+// through to the installation report (0, 1, 2, 8, 13).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "startup/startup_run.h"
+#include "support/velotar_image.h"
+
+namespace startup_test {
+namespace {
+
+// The offset of a C++ routine, found by its demangled name in the map.
+std::uint32_t RoutineOffset(const std::string& demangled)
+{
+    std::ifstream in(VELOTAR_MAP);
+    const std::regex line(R"(^\s+0x([0-9a-fA-F]+)\s+(.+?)\s*$)");
+    std::string text;
+    while (std::getline(in, text)) {
+        std::smatch match;
+        if (std::regex_match(text, match, line) && match[2].str() == demangled) {
+            return static_cast<std::uint32_t>(std::stoul(match[1].str(), nullptr, 16));
+        }
+    }
+    throw std::runtime_error("the linker map has no routine " + demangled);
+}
+
+void Put(std::vector<std::uint8_t>& file, std::size_t& at, std::initializer_list<std::uint8_t> bytes)
+{
+    for (std::uint8_t byte : bytes) {
+        file.at(at++) = byte;
+    }
+}
+
+// VELOTAR.EXE whose entry sets DS = ES = SS's segment as the compiled code
+// expects, calls WriteDecimalIrq(irq) the way compiled callers do (argument
+// in a 4-byte stack slot, 32-bit near call) and exits with code 0.
+std::vector<std::uint8_t> CallingImage(std::uint8_t irq)
+{
+    const velotar::test::VelotarImage exe(kVelotar);
+    std::vector<std::uint8_t> file = exe.File();
+    const std::size_t headerBytes = exe.Header().headerParagraphs * 16u;
+    const std::uint32_t entry = exe.Header().initialIp;
+    const std::uint32_t routine = RoutineOffset("WriteDecimalIrq(unsigned char)");
+
+    std::size_t at = headerBytes + entry;
+    Put(file, at, {0x8C, 0xC8, 0x8E, 0xD8, 0x8E, 0xC0});  // mov ax, cs; mov ds, ax; mov es, ax
+    Put(file, at, {0x66, 0x0F, 0xB7, 0xE4});              // movzx esp, sp
+    Put(file, at, {0x66, 0x6A, irq});                     // push dword irq
+    const std::uint32_t next = static_cast<std::uint32_t>(at - headerBytes) + 6;
+    const std::uint32_t rel = routine - next;
+    Put(file, at, {0x66, 0xE8, static_cast<std::uint8_t>(rel), static_cast<std::uint8_t>(rel >> 8),
+                   static_cast<std::uint8_t>(rel >> 16), static_cast<std::uint8_t>(rel >> 24)});  // call dword
+    Put(file, at, {0xB8, 0x00, 0x4C, 0xCD, 0x21});        // mov ax, 4C00h; int 21h
+    return file;
+}
+
+// 0-9 one digit, 10-15 "1" and one digit; one one-byte write per digit.
+TEST(WriteDecimalIrq, WritesEachNumberInDecimalOneDigitPerWrite)
+{
+    for (unsigned irq = 0; irq <= 15; ++irq) {
+        SCOPED_TRACE("IRQ " + std::to_string(irq));
+        pcsim::Machine machine;
+        const pcsim::HandlerWatch& dos = machine.watchVector(0x21);
+        pcsim::RunOptions options;
+        options.program = "VELOTAR.EXE";
+        options.image = CallingImage(static_cast<std::uint8_t>(irq));
+        machine.writeGuard().enable();
+        const pcsim::RunResult result = machine.run(options);
+        EXPECT_EQ(result.ending, pcsim::Ending::Exit) << result.describe();
+        EXPECT_TRUE(machine.writeGuard().violations().empty()) << machine.writeGuard().report();
+        EXPECT_EQ(result.console, std::to_string(irq));
+
+        std::size_t oneByteWrites = 0;
+        for (const pcsim::HandlerCall& call : dos.calls) {
+            if (call.entry.ah() == 0x40) {
+                EXPECT_EQ(call.entry.bx(), 1);
+                EXPECT_EQ(call.entry.cx(), 1);
+                ++oneByteWrites;
+            }
+        }
+        EXPECT_EQ(oneByteWrites, irq < 10 ? 1u : 2u);
+    }
+}
+
+}  // namespace
+}  // namespace startup_test
