@@ -30,7 +30,7 @@ constexpr u16 kPspEnvironmentSegment = 0x2C;
 constexpr u8 kLowestDosMajor = 2;
 constexpr u8 kResidentExitCode = 0;
 
-// Step 1. A missing IRQ (0 = not given) or the same IRQ twice ends the
+// A missing IRQ (0 = not given) or the same IRQ twice ends the
 // program before anything is changed.
 void CheckIrqPair()
 {
@@ -42,7 +42,7 @@ void CheckIrqPair()
     }
 }
 
-// Step 2. The COM number to silence: firstPort when it is one (1-8), COM1
+// The COM number to silence: firstPort when it is one (1-8), COM1
 // when only an unknown /A address was given (the parser stored it as COM1's
 // base), else none (0). firstPort holding the /0 marker chooses no port, so
 // nothing outside the PortTable is read. secondPort plays no part.
@@ -55,7 +55,7 @@ u8 ChosenCom()
     return switchState.portAddress != 0 ? 1 : 0;
 }
 
-// Steps 2 and 3: everything the handlers read about the pair and the port,
+// Everything the handlers read about the pair and the port,
 // and the software vector into RedirectHandler's INT operand, before any
 // vector is hooked.
 void FillResidentBlock()
@@ -76,7 +76,7 @@ void FillResidentBlock()
     softwareVector = VectorOfIrq(softwareIrq);
 }
 
-// Step 6. The identifier search needs a handler on the multiplex vector;
+// The identifier search needs a handler on the multiplex vector;
 // an empty one gets BareReturn, which answers every identifier with AL
 // unchanged (00h: free).
 void GiveMultiplexVectorAHandler()
@@ -88,7 +88,8 @@ void GiveMultiplexVectorAHandler()
     }
 }
 
-// Steps 7 and 8.
+// The first free identifier from C0h up becomes multiplexId; a copy
+// answering first, or no free identifier, ends the program.
 void TakeMultiplexIdentifier()
 {
     const SearchResult search = SearchIdentifiers(SearchFor::kFreeIdentifierOrCopy);
@@ -101,7 +102,7 @@ void TakeMultiplexIdentifier()
     residentBlock.multiplexId = search.identifier;
 }
 
-// Step 9. A chosen port whose base is 0 is not accessed; uartPort stays 0
+// A chosen port whose base is 0 is not accessed; uartPort stays 0
 // and removal leaves every port alone too.
 void SilenceChosenPort()
 {
@@ -114,7 +115,7 @@ void SilenceChosenPort()
     block.savedMcr = saved.modemControl;
 }
 
-// Step 10, with interrupts disabled throughout: timer, hardware IRQ,
+// With interrupts disabled throughout: timer, hardware IRQ,
 // multiplex, and with /M the mouse vector, each record's previousHandler
 // stored before its vector leads to the record's handler. An empty mouse
 // vector gets BareReturn as the previous handler, so that MouseGate, once
@@ -141,7 +142,7 @@ void HookVectors()
     }
 }
 
-// Step 13. An environment segment of 0000h means there is no block to free.
+// An environment segment of 0000h means there is no block to free.
 void ReleaseEnvironment()
 {
     const u16 environment = FarReadWord(pspSegment, kPspEnvironmentSegment);

@@ -72,7 +72,7 @@ CopyRecord ReadCopyRecord(const InstalledCopy& copy, unsigned index)
     return result;
 }
 
-// Step 4: every record's vector still leads to (the copy's segment, its
+// every record's vector still leads to (the copy's segment, its
 // handlerEntry). The first one that does not ends the check.
 bool AllVectorsLeadToCopy(const InstalledCopy& copy)
 {
@@ -101,7 +101,7 @@ bool PointsIntoRegion(FarPointer pointer, u16 psp)
     return address >= start && address < end;
 }
 
-// Step 5, with interrupts disabled: every record's vector back to its
+// With interrupts disabled: every record's vector back to its
 // previousHandler. A previous handler inside the region about to be
 // released can only be the copy's own BareReturn, given to an empty
 // multiplex or mouse vector at installation; that vector gets 0000h:0000h
