@@ -81,6 +81,12 @@ foreach(source IN LISTS velotar_cxx_sources)
     list(APPEND velotar_objects ${object})
 endforeach()
 
+# The object list, for the test that relinks them with a global constructor.
+set(VELOTAR_OBJECT_LIST ${VELOTAR_DOS_DIR}/objects.list)
+file(WRITE ${VELOTAR_OBJECT_LIST}.tmp "${velotar_objects}")
+file(COPY_FILE ${VELOTAR_OBJECT_LIST}.tmp ${VELOTAR_OBJECT_LIST} ONLY_IF_DIFFERENT)
+file(REMOVE ${VELOTAR_OBJECT_LIST}.tmp)
+
 set(VELOTAR_EXE ${CMAKE_BINARY_DIR}/VELOTAR.EXE)
 set(VELOTAR_MAP ${CMAKE_BINARY_DIR}/VELOTAR.MAP)
 add_custom_command(

@@ -11,7 +11,7 @@ execute_process(
 if(NOT compile_result EQUAL 0)
     message(FATAL_ERROR "the fixture did not compile: ${compile_errors}")
 endif()
-file(GLOB program_objects ${BUILD_DOS_DIR}/*.o)
+file(READ ${OBJECT_LIST} program_objects)
 foreach(with_constructor IN ITEMS OFF ON)
     set(objects ${program_objects})
     if(with_constructor)
