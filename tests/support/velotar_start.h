@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct VelotarStart {
     std::vector<std::string> environment = {};  // NAME=value strings, in order
     std::vector<pcsim::Key> keys = {};     // pressed whenever the program waits for a key
     std::uint64_t budget = pcsim::kDefaultBudget;
+    // Called once the program is loaded, before its first instruction but
+    // one, with its PSP segment: for what DOS would never set up itself (a
+    // command tail length byte above 127, a patched environment).
+    std::function<void(pcsim::Machine&, std::uint16_t psp)> atEntry = {};
 };
 
 struct VelotarOutcome {
@@ -48,7 +53,20 @@ inline VelotarOutcome StartVelotar(pcsim::Machine& machine, const std::string& e
     options.budget = start.budget;
 
     VelotarOutcome outcome;
-    outcome.result = machine.run(options);
+    if (start.atEntry) {
+        options.budget = 1;
+        const pcsim::RunResult loaded = machine.run(options);
+        if (loaded.ending != pcsim::Ending::BudgetExhausted) {
+            outcome.result = loaded;
+        } else {
+            start.atEntry(machine, loaded.psp);
+            outcome.result = machine.resume(start.budget);
+            outcome.result.console = loaded.console + outcome.result.console;
+            outcome.result.psp = loaded.psp;
+        }
+    } else {
+        outcome.result = machine.run(options);
+    }
     guard.disable();
     outcome.violations = guard.violations();
     outcome.violationReport = guard.report();
