@@ -72,7 +72,7 @@ CopyRecord ReadCopyRecord(const InstalledCopy& copy, unsigned index)
     return result;
 }
 
-// every record's vector still leads to (the copy's segment, its
+// True when every record's vector still leads to (the copy's segment, its
 // handlerEntry). The first one that does not ends the check.
 bool AllVectorsLeadToCopy(const InstalledCopy& copy)
 {
