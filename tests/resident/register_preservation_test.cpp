@@ -47,6 +47,7 @@ struct Observed {
     std::vector<pcsim::HandlerCall> routine;   // on the software line's vector
     std::vector<pcsim::Registers> recorded;    // by the routine at its first step
     std::vector<pcsim::Registers> previous;    // by the hardware vector's previous handler
+    size_t residentAccesses = 0;               // port accesses by the copy's code
     uint16_t psp = 0;
 };
 
@@ -92,6 +93,7 @@ Observed RunPath(const PathCase& c, bool installed)
     seen.routine = softwareWatch.calls;
     seen.recorded = software.recorded;
     seen.previous = previous.recorded;
+    seen.residentAccesses = AccessesFrom(machine, ResidentCopy::kSegment).size();
     return seen;
 }
 
@@ -108,6 +110,11 @@ TEST_P(Preservation, EveryRegisterAndFlagComeBackAndTheStackUseIsAFewWords)
         SCOPED_TRACE(pcsim::toString(call.entry));
         EXPECT_TRUE(call.preservedEverything()) << "exit:\n" << (call.exit ? pcsim::toString(*call.exit) : "none");
         EXPECT_EQ(uint16_t(call.entry.flags), wanted);
+    }
+
+    if (c.passThrough) {
+        EXPECT_EQ(seen.residentAccesses, 0u) << "suspended: the masks are no longer followed";
+        EXPECT_TRUE(seen.recorded.empty()) << "suspended: the software's routine is not invoked";
     }
 
     // What the routine (or the previous handler) saw on entry.
