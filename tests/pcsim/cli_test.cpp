@@ -1,0 +1,136 @@
+// The pcsim command line: a program run, session steps and scripts, and
+// clear failures for bad input.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+
+#include "fixture.h"
+
+namespace pcsim {
+namespace {
+
+using test::fixture;
+
+struct ToolRun {
+    std::string output;
+    int status = -1;
+};
+
+ToolRun tool(const std::string& args) {
+    std::string cmd = std::string(PCSIM_TOOL) + " " + args + " 2>&1";
+    ToolRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string scriptFile(const std::string& name, const std::string& text) {
+    auto path = std::filesystem::temp_directory_path() / ("pcsim_cli_" + std::to_string(getpid()) + "_" + name);
+    std::ofstream(path) << text;
+    return path.string();
+}
+
+TEST(Cli, RunsAProgramShowingCp437AsUtf8AndHowItEnded) {
+    auto r = tool(fixture("hello.com").string());
+    EXPECT_EQ(r.status, 7);
+    EXPECT_EQ(r.output.substr(0, 7), "Hello\r\n");
+    EXPECT_NE(r.output.find("\u2554\u2550\u2557"), std::string::npos);  // C9 CD BB
+    EXPECT_NE(r.output.find("pcsim: exit, code 7"), std::string::npos);
+}
+
+TEST(Cli, RawOptionPassesTheBytesThrough) {
+    auto r = tool("--raw " + fixture("hello.com").string());
+    EXPECT_NE(r.output.find("\xC9\xCD\xBB\x07"), std::string::npos);
+}
+
+TEST(Cli, ArgumentsBecomeTheCommandTailAndMachineOptionsApply) {
+    auto r = tool("--budget 5000 " + fixture("ends.com").string() + " l");
+    EXPECT_EQ(r.status, 125);
+    EXPECT_NE(r.output.find("pcsim: budget exhausted"), std::string::npos);
+    auto mouse = tool("--mouse-buttons 3 --raw " + fixture("devices.com").string() + " m");
+    EXPECT_EQ(mouse.output.substr(0, 4), std::string("\xFF\xFF\x03\x00", 4));
+}
+
+TEST(Cli, SessionStepsShareOneMachine) {
+    std::string prog = fixture("ends.com").string();
+    auto r = tool("--timer off --step 'run " + prog + " k' --step 'show memory' --step 'routine 0D eoi1 record'"
+                  " --step 'irq 5' --step 'idle 100' --step 'show masks' --step 'snapshot' --step 'hook 0D'"
+                  " --step 'show vectors changed'");
+    EXPECT_EQ(r.status, 125) << r.output;  // the last run was an idle period
+    EXPECT_NE(r.output.find("pcsim: keep resident, 32 paragraphs, code 3"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("M owner 0203 size 0020 ENDS"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("primary   IMR 00 IRR 00 ISR 00"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("vector 0Dh D000:0008 -> D000"), std::string::npos) << r.output;
+}
+
+TEST(Cli, SessionScriptWithKeysAndComments) {
+    std::string path = scriptFile("keys.txt", "# two keys, then the program reads them\n"
+                                              "key 'o' k\n"
+                                              "run " + fixture("kbd.com").string() + " w   # reads two keys\n"
+                                              "show break\n");
+    auto r = tool("--session " + path);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("ok\npcsim: exit, code 0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("BREAK is off"), std::string::npos);
+}
+
+struct BadInput {
+    const char* name;
+    std::string args;
+    int status;
+    const char* message;
+};
+
+class CliErrors : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(CliErrors, GiveAClearMessageAndStatus) {
+    auto r = tool(GetParam().args);
+    EXPECT_EQ(r.status, GetParam().status) << r.output;
+    EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliErrors,
+    ::testing::Values(BadInput{"no_program", "", 64, "no program given"},
+                      BadInput{"unknown_option", "--frobnicate x.com", 64, "unknown option --frobnicate"},
+                      BadInput{"bad_dos", "--dos 4.01 x.com", 64, "bad --dos version"},
+                      BadInput{"bad_number", "--budget lots x.com", 64, "expected a number"},
+                      BadInput{"unreadable", "/nonexistent/X.EXE", 66, "cannot read /nonexistent/X.EXE"},
+                      BadInput{"bad_step", "--step 'irq 16'", 64, "IRQ line 16 is not 0-15"},
+                      BadInput{"unknown_step", "--step 'fly away'", 64, "unknown step 'fly'"},
+                      BadInput{"missing_script", "--session /nonexistent/script", 66, "cannot read session file"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, ScriptErrorsNameTheLine) {
+    std::string path = scriptFile("bad.txt", "show masks\n\nroutine 0D spend=0\n");
+    auto r = tool("--session " + path);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.output.find(path + ":3: spend count must be 1-65535"), std::string::npos) << r.output;
+}
+
+TEST(Cli, MalformedExecutableIsALoadFailure) {
+    std::string path = scriptFile("BAD.EXE", std::string("MZ\x10\x00\x40\x00", 6));
+    auto r = tool(path);
+    EXPECT_EQ(r.status, 66);
+    EXPECT_NE(r.output.find("load failed"), std::string::npos) << r.output;
+}
+
+TEST(Cli, HelpDocumentsOptionsAndSteps) {
+    auto r = tool("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* word : {"--cpu", "--dos", "--no-config-table", "--basic-keyboard", "--timer", "--mouse",
+                             "--multiplex", "--uart", "--session", "--step", "run PROGRAM", "idle N", "key-at",
+                             "irq-every", "routine VECTOR", "show vectors", "show memory", "Exit status"})
+        EXPECT_NE(r.output.find(word), std::string::npos) << word;
+}
+
+}  // namespace
+}  // namespace pcsim
