@@ -48,6 +48,9 @@ struct GeometryCase {
     std::size_t margin;
 };
 
+void PrintTo(const GeometryCase& c, std::ostream* out) { *out << c.name; }
+
+
 class BannerGeometry : public testing::TestWithParam<GeometryCase> {};
 
 TEST_P(BannerGeometry, LinesHaveMarginWidthAndFrameBytes)

@@ -70,6 +70,9 @@ struct GuardCase {
     bool breakOn;
 };
 
+void PrintTo(const GuardCase& c, std::ostream* out) { *out << c.way.name << (c.breakOn ? " BREAK on" : " BREAK off"); }
+
+
 class EveryWayOut : public testing::TestWithParam<GuardCase> {};
 
 TEST_P(EveryWayOut, PutsBreakStateAndBothVectorsBack)
@@ -183,6 +186,9 @@ struct BreakKeyCase {
     bool breakOn;
     const char* echo;  // what DOS shows when it sees the key as Ctrl-C
 };
+
+void PrintTo(const BreakKeyCase& c, std::ostream* out) { *out << c.name; }
+
 
 class BreakKeysWhileOn : public testing::TestWithParam<BreakKeyCase> {};
 

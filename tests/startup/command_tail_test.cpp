@@ -14,6 +14,9 @@ struct TailCase {
     const std::string* message;
 };
 
+void PrintTo(const TailCase& c, std::ostream* out) { *out << c.name; }
+
+
 class TailLengthByte : public testing::TestWithParam<TailCase> {};
 
 // Behind PSP:00FFh lies the image, which begins with "Velotar ": a parser

@@ -88,6 +88,9 @@ struct OldProcessor {
     pcsim::TerminateVia via;
 };
 
+void PrintTo(const OldProcessor& c, std::ostream* out) { *out << c.name; }
+
+
 class ProcessorCheck : public testing::TestWithParam<OldProcessor> {};
 
 // An 8086 or 286 gets the stub's message and exit code 4 (on DOS 1, which

@@ -14,6 +14,9 @@ struct EndingText {
     const std::string* message;  // the whole console is the start, this text and the prompt
 };
 
+void PrintTo(const EndingText& c, std::ostream* out) { *out << c.name; }
+
+
 class StartUpEndsWithText : public testing::TestWithParam<EndingText> {};
 
 TEST_P(StartUpEndsWithText, ShowsOnlyThatTextThenPromptsAndExitsWithZero)
