@@ -10,8 +10,10 @@
 ; Exit, every path: every register of the interrupted program as it was;
 ;   the flags as the interrupted program had them (IRET, or the previous
 ;   handler's IRET on the pass-through path).
-; Stack: the interrupt frame, then at most two words of this handler
-;   (entry flags or AX, and one near return address).
+; Stack: the interrupt frame, then at most three words of this handler (the
+;   entry flags, AX and one near return address); nothing of its own while
+;   the software's routine runs, so the routine finds the INT's frame right
+;   on top of the device's.
 
 cpu 8086
 bits 16

@@ -169,9 +169,9 @@ const auto kSuspend = [](ResidentCopy& copy) { copy.SetByte(kPassThrough, 0xFF);
 INSTANTIATE_TEST_SUITE_P(
     Paths, Preservation,
     testing::Values(
-        PathCase{"RedirectMasksUnchanged", Handler::Redirect, 3, 4, 0x0000, RoutineScript().eoiPrimary(), {}, true, false, 4},
-        PathCase{"RedirectMasksChanged", Handler::Redirect, 3, 4, 0x0000, RoutineScript().maskLine(6).eoiPrimary(), {}, true, false, 4},
-        PathCase{"RedirectAcrossControllers", Handler::Redirect, 10, 5, 0x0000, RoutineScript().eoiPrimary(), {}, true, false, 4},
+        PathCase{"RedirectMasksUnchanged", Handler::Redirect, 3, 4, 0x0000, RoutineScript().eoiPrimary(), {}, true, false, 6},
+        PathCase{"RedirectMasksChanged", Handler::Redirect, 3, 4, 0x0000, RoutineScript().maskLine(6).eoiPrimary(), {}, true, false, 6},
+        PathCase{"RedirectAcrossControllers", Handler::Redirect, 10, 5, 0x0000, RoutineScript().eoiPrimary(), {}, true, false, 6},
         PathCase{"RedirectPassThrough", Handler::Redirect, 10, 5, 0x0000, RoutineScript().eoiPrimary(), kSuspend, false, true, 2},
         PathCase{"RedirectBusy", Handler::Redirect, 10, 5, 0x0000, RoutineScript().eoiPrimary(), kSetBusy(kHardwareRecord), false, false, 4},
         PathCase{"FollowerBitsAgree", Handler::Follower, 10, 5, 0x0000, RoutineScript(), {}, false, false, 6},
