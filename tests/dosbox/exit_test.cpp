@@ -96,5 +96,38 @@ TEST(ExitCodes, DosOneIsRefusedDosTwoIsEnough)
     EXPECT_EQ(result[7].output, StartOutput() + kRemovedText) << result.Describe();
 }
 
+// MUXHOG claims multiplex identifiers with a text that begins like
+// Velotar's own: Velotar passes over them, and with every one from C0h to
+// FFh taken it refuses to install (2); /D then finds nothing (3).
+TEST(ExitCodes, ForeignMultiplexIdentifiersAreSkippedAndAFullChainRefused)
+{
+    Machine machine;
+    machine.soundBlasterIrq = 10;
+    RUN_SCENARIO_OR_FAIL(result, machine,
+                         {Plain("KEYFEED"),
+                          Plain("MUXHOG C0 C0"),
+                          Captured("VELOTAR /I10 /I5"),
+                          Captured("PROBE F Q"),
+                          Captured("SBLISTEN 5 3"),
+                          Plain("PROBE T2"),
+                          Captured("VELOTAR /D"),
+                          Plain("MUXHOG C1 FF"),
+                          Captured("VELOTAR /I10 /I5"),  // 8
+                          Captured("PROBE F"),
+                          Captured("VELOTAR /D")});      // 10
+    EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
+    EXPECT_THAT(Lines(result[3].output), ElementsAre("VELOTAR ID=C1", "QUERY AX=C1FF BX=5A00 CX=1234 DX=0A05"))
+        << result.Describe();
+    EXPECT_EQ(result[4].output, ListenerReport(5, 3, 3)) << result.Describe();
+    EXPECT_EQ(result[6].output, StartOutput() + kRemovedText) << result.Describe();
+    EXPECT_EQ(result[6].errorlevel, 0) << result.Describe();
+
+    EXPECT_EQ(result[8].output, StartOutput() + FatalText(2)) << result.Describe();
+    EXPECT_EQ(result[8].errorlevel, 2) << result.Describe();
+    EXPECT_THAT(Lines(result[9].output), ElementsAre("VELOTAR ID=NONE")) << result.Describe();
+    EXPECT_EQ(result[10].output, StartOutput() + FatalText(3)) << result.Describe();
+    EXPECT_EQ(result[10].errorlevel, 3) << result.Describe();
+}
+
 }  // namespace
 }  // namespace velotar::dosbox
