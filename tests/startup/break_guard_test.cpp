@@ -20,6 +20,7 @@ struct DosCall {
     std::uint16_t ax;
     std::uint16_t dx;
     std::uint16_t ds;
+    bool interruptsEnabled;  // IF of the caller
     std::uint64_t returnedAt;
 };
 
@@ -29,7 +30,8 @@ std::vector<DosCall> DosCalls(const pcsim::HandlerWatch& watch, std::uint16_t ps
     std::vector<DosCall> calls;
     for (const pcsim::HandlerCall& call : watch.calls) {
         if (!call.hardware && call.entry.cs == psp + 0x10) {
-            calls.push_back({call.entry.ax(), call.entry.dx(), call.entry.ds, call.returnedAt});
+            calls.push_back({call.entry.ax(), call.entry.dx(), call.entry.ds, (call.entry.flags & pcsim::flag::IF) != 0,
+                             call.returnedAt});
         }
     }
     return calls;
@@ -107,7 +109,8 @@ TEST_P(EveryWayOut, PutsBreakStateAndBothVectorsBack)
     EXPECT_EQ(machine.breakState(), breakOn);
 
     const std::uint16_t psp = outcome.result.psp;
-    const std::vector<DosCall> guard = GuardCalls(DosCalls(dos, psp));
+    const std::vector<DosCall> calls = DosCalls(dos, psp);
+    const std::vector<DosCall> guard = GuardCalls(calls);
     if (!way.guardsGoOn) {
         // BreakGuardOff before BreakGuardOn: no vector and no BREAK state set.
         EXPECT_TRUE(guard.empty()) << guard.size() << " guard calls";
@@ -132,6 +135,26 @@ TEST_P(EveryWayOut, PutsBreakStateAndBothVectorsBack)
     EXPECT_EQ((pcsim::FarPtr{guard[4].ds, guard[4].dx}), kOwnCtrlBreak);
     EXPECT_EQ(guard[5].ax, 0x2523);
     EXPECT_EQ((pcsim::FarPtr{guard[5].ds, guard[5].dx}), kOwnCtrlC);
+
+    // Both vector groups run with interrupts disabled, and BreakGuardOff
+    // returns with them enabled: the next DOS call comes with IF set.
+    bool afterGuardsOff = false;
+    bool nextCallSeen = false;
+    for (const DosCall& call : calls) {
+        const std::uint8_t function = static_cast<std::uint8_t>(call.ax >> 8);
+        const std::uint8_t vector = static_cast<std::uint8_t>(call.ax);
+        if ((function == 0x25 || function == 0x35) && (vector == 0x1B || vector == 0x23)) {
+            EXPECT_FALSE(call.interruptsEnabled) << "vector call " << std::hex << call.ax << " with IF set";
+        }
+        if (afterGuardsOff && !nextCallSeen) {
+            EXPECT_TRUE(call.interruptsEnabled) << "call " << std::hex << call.ax << " after BreakGuardOff";
+            nextCallSeen = true;
+        }
+        if (call.ax == 0x2523 && call.returnedAt == guard[5].returnedAt) {
+            afterGuardsOff = true;
+        }
+    }
+    EXPECT_TRUE(nextCallSeen) << "nothing followed BreakGuardOff";
 }
 
 const WayOut kWaysOut[] = {
