@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "startup/startup_run.h"
+#include "support/velotar_image.h"
 
 namespace startup_test {
 namespace {
@@ -13,6 +14,18 @@ TEST(NoticeText, Is78BytesEndingInABlankWithoutLineEnds)
     ASSERT_EQ(notice.size(), 78u);
     EXPECT_EQ(notice.back(), ' ');
     EXPECT_EQ(notice.find_first_of("\r\n"), std::string::npos);
+}
+
+// The banner's two texts carry their lengths behind them as u16 words.
+TEST(BannerTexts, AreStoredWithTheirLengths)
+{
+    const velotar::test::VelotarImage exe(kVelotar);
+    const std::vector<std::uint8_t> image = exe.Image();
+    const std::string bytes(image.begin(), image.end());
+    for (const std::string text : {"Velotar (tm)", "    Version 1.1"}) {
+        const std::size_t at = bytes.find(text + static_cast<char>(text.size()) + '\0');
+        EXPECT_NE(at, std::string::npos) << "no \"" << text << "\" followed by its length";
+    }
 }
 
 // No switches: usage, prompt, one key, exit code 0; all output through
