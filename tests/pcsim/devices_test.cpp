@@ -96,3 +96,53 @@ TEST(Uart, IerWritesReachTheDivisorLatchWhileDlabIsSet) {
 
 }  // namespace
 }  // namespace pcsim
+
+namespace pcsim {
+namespace {
+
+TEST(ConfigTable, ReturnsTheConfiguredModelAndFeatureByte) {
+    MachineConfig c;
+    c.systemConfig.model = 0xFE;
+    c.systemConfig.feature1 = 0x02;
+    Machine m(c);
+    auto r = test::runFixture(m, "devices.com", "c");
+    EXPECT_EQ(r.console, std::string("N\xFE\x02", 3));
+}
+
+TEST(ConfigTable, UnsupportedSetsCarryAndAh86h) {
+    MachineConfig c;
+    c.systemConfig.supported = false;
+    Machine m(c);
+    auto r = test::runFixture(m, "devices.com", "c");
+    EXPECT_EQ(r.console, std::string("C\x86", 2));
+}
+
+struct VersionCase {
+    DosVersion version;
+    std::string shown;
+    Ending ending;
+    uint8_t code;
+};
+
+class DosVersions : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(DosVersions, ReportTheVersionAndDos1LacksTheNewFunctions) {
+    MachineConfig c;
+    c.dos = GetParam().version;
+    Machine m(c);
+    auto r = test::runFixture(m, "devices.com", "v");
+    EXPECT_EQ(r.console, GetParam().shown);
+    EXPECT_EQ(r.ending, GetParam().ending) << r.describe();
+    EXPECT_EQ(r.exitCode, GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, DosVersions,
+    ::testing::Values(VersionCase{dos_version::v1, std::string("\x00\x30", 2), Ending::Terminate, 0},
+                      VersionCase{dos_version::v2, std::string("\x02\x00", 2), Ending::Exit, 9},
+                      VersionCase{dos_version::v33, std::string("\x03\x1E", 2), Ending::Exit, 9},
+                      VersionCase{dos_version::v50, std::string("\x05\x00", 2), Ending::Exit, 9},
+                      VersionCase{dos_version::v622, std::string("\x06\x16", 2), Ending::Exit, 9}));
+
+}  // namespace
+}  // namespace pcsim

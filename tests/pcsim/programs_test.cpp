@@ -2,6 +2,8 @@
 // the PSP and environment DOS builds, and several programs in turn.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "fixture.h"
 
 namespace pcsim {
@@ -101,6 +103,24 @@ TEST(Programs, AnUnreadableProgramFailsToLoadWithAReason) {
     auto r = m.run("/nonexistent/PROG.EXE");
     EXPECT_EQ(r.ending, Ending::LoadFailed);
     EXPECT_NE(r.error.find("cannot read"), std::string::npos);
+}
+
+TEST(Programs, ArbitraryBytesEndWithinTheBudget) {
+    std::mt19937 rng(20261220);
+    MachineConfig cfg;
+    cfg.timerPeriod = 700;
+    for (int i = 0; i < 300; ++i) {
+        Machine m(cfg);
+        RunOptions o;
+        o.program = "NOISE.COM";
+        o.image = std::vector<uint8_t>(256);
+        for (auto& b : *o.image) b = uint8_t(rng());
+        o.budget = 20000;
+        auto r = m.run(o);
+        ASSERT_NE(r.ending, Ending::LoadFailed);
+        ASSERT_LE(r.instructions, 20000u);
+        ASSERT_LE(m.instructions(), 20000u);
+    }
 }
 
 }  // namespace
