@@ -2,10 +2,11 @@
 
 #include "timed_process.h"
 
+#include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <stdexcept>
 
 namespace velotar::dosbox {
 
@@ -19,9 +20,9 @@ constexpr int kLadderTop = 4;
 
 std::string StepTag(std::size_t index)
 {
-    char tag[8];
-    std::snprintf(tag, sizeof tag, "S%02zu", index);
-    return tag;
+    std::ostringstream tag;
+    tag << 'S' << std::setw(2) << std::setfill('0') << index;
+    return tag.str();
 }
 
 // Marker directory made by the ladder when step `index` left errorlevel >= level.

@@ -5,8 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -80,8 +78,8 @@ TimedProcessResult RunTimed(const std::filesystem::path& program, const std::vec
     if (pid == 0) {
         // Child: its own process group, so that the kill reaches anything it starts.
         setpgid(0, 0);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) {
             _exit(127);
         }
@@ -94,6 +92,7 @@ TimedProcessResult RunTimed(const std::filesystem::path& program, const std::vec
         _exit(127);
     }
 
+    setpgid(pid, pid);  // also here, so that a kill right away reaches the group
     close(status_pipe[1]);
     char failed = 0;
     const ssize_t got = read(status_pipe[0], &failed, 1);
