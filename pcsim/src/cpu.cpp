@@ -62,6 +62,8 @@ void Core::refreshOwners() {
     if (ownerGeneration == arena.generation()) return;
     ownerGeneration = arena.generation();
     std::fill(ownerByParagraph.begin(), ownerByParagraph.end(), 0);
+    // The shell's PSP and stack belong to the shell, the foreground while idle.
+    for (uint32_t p = layout::shellPsp; p < layout::shellPsp + 0x100u; ++p) ownerByParagraph[p] = layout::shellPsp;
     for (const auto& b : arena.chain()) {
         uint32_t first = b.mcb, last = uint32_t(b.mcb) + b.paragraphs;
         if (last >= ownerByParagraph.size()) last = uint32_t(ownerByParagraph.size() - 1);

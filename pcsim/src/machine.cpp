@@ -37,6 +37,9 @@ RunResult Machine::idle(uint64_t instructions) {
     c.x().R_ESP = c.rom.shellStackTop.offset;
     c.x().R_FLG |= flag::IF;
     c.dos.currentPsp = layout::shellPsp;
+    c.openCalls.clear();  // whatever was interrupted there will not return
+    c.inhibitNext = false;
+    c.fixPushfNext = false;
     c.result = {};
     c.result.psp = layout::shellPsp;
     return c.execute(instructions);

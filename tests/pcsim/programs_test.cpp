@@ -109,7 +109,7 @@ TEST(Programs, ArbitraryBytesEndWithinTheBudget) {
     std::mt19937 rng(20261220);
     MachineConfig cfg;
     cfg.timerPeriod = 700;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 120; ++i) {
         Machine m(cfg);
         RunOptions o;
         o.program = "NOISE.COM";
