@@ -68,6 +68,10 @@ int Core::onInstruction() {
     }
     if (!openCalls.empty()) trackOpenCalls();
     decodeNext(lin);
+    // libx86emu noted the instruction's address before this hook ran; after
+    // a delivery or a trap's jump the instruction about to run is elsewhere.
+    x().saved_cs = x().R_CS;
+    x().saved_eip = x().R_EIP;
     return 0;
 }
 
