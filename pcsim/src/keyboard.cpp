@@ -84,8 +84,7 @@ uint8_t Core::int09Service() {
 }
 
 bool Core::keyCanStillArrive() const {
-    return !waitingKeys.empty() || !timedKeys.empty() || !controllerKeys.empty() || !outputKeys.empty() ||
-           (pic.state().primary.irr & 0x02);
+    return !waitingKeys.empty() || !timedKeys.empty() || !controllerKeys.empty() || (pic.state().primary.irr & 0x02);
 }
 
 void Core::int16Service() {

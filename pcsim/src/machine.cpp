@@ -95,6 +95,9 @@ Uart* Machine::uart(uint16_t base) {
         if (u.base() == base) return &u;
     return nullptr;
 }
+std::vector<PortAccess> Machine::uartAccesses(uint16_t base) const {
+    return core_->portLog.forRange(base, uint16_t(base + 7));
+}
 const PortLog& Machine::portLog() const { return core_->portLog; }
 PortLog& Machine::portLog() { return core_->portLog; }
 uint32_t Machine::mouseCalls() const { return core_->mouseCalls; }

@@ -105,16 +105,3 @@ ChainHook& Core::hookVector(uint8_t vector) {
 }
 
 }  // namespace pcsim
-
-namespace pcsim {
-
-RoutineScript& RoutineScript::eoiFor(int line) {
-    if (line >= 8) out(0xA0, 0x20);
-    return out(0x20, 0x20);
-}
-
-RoutineScript& RoutineScript::specificEoi(int line) {
-    return line >= 8 ? out(0xA0, uint8_t(0x60 | (line & 7))) : out(0x20, uint8_t(0x60 | (line & 7)));
-}
-
-}  // namespace pcsim

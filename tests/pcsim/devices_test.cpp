@@ -81,6 +81,7 @@ TEST(Uart, RegistersFollowWritesWithTheDivisorLatchAndAreLogged) {
     EXPECT_TRUE(ier[2].isOut);  // DLM while DLAB was set
     EXPECT_LT(ier[0].instruction, ier[1].instruction);
     EXPECT_EQ(m.readWord({0x0040, 0x0000}), 0x3F8);
+    EXPECT_EQ(m.uartAccesses(0x3F8).size(), 10u);
 }
 
 TEST(Uart, IerWritesReachTheDivisorLatchWhileDlabIsSet) {

@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShadowCase{"s", {0xFB, 0x90}},              // STI; NOP |
                       ShadowCase{"m", {0xFB, 0x8E, 0xD0, 0x90}},  // STI; MOV SS,AX; NOP |
                       ShadowCase{"p", {0xFB, 0x17, 0x90}},        // STI; POP SS; NOP |
-                      ShadowCase{"f", {0xCD, 0x61}}));            // INT 61h |  (IRET has no shadow)
+                      ShadowCase{"f", {0xCD, 0x61}}),             // INT 61h |  (IRET has no shadow)
+    [](const auto& info) { return std::string("tail_") + info.param.tail; });
 
 TEST(Delivery, NothingIsTakenWhileIfIsClear) {
     Machine m(quiet());

@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"w", Ending::WaitingForKey, 0, TerminateVia::None},
                       EndingCase{"h", Ending::Halted, 0, TerminateVia::None},
                       EndingCase{"s", Ending::Exit, 5, TerminateVia::None},
-                      EndingCase{"d", Ending::Fault, 0, TerminateVia::None}));
+                      EndingCase{"d", Ending::Fault, 0, TerminateVia::None}),
+    [](const auto& info) { return std::string("tail_") + info.param.tail; });
 
 TEST(Programs, BudgetStopsAHangAtTheBudget) {
     Machine m;

@@ -155,6 +155,8 @@ public:
     Pic& picDevice();
     // The UART at `base`, or nullptr.
     Uart* uart(uint16_t base);
+    // The port log's accesses to the UART's eight registers.
+    std::vector<PortAccess> uartAccesses(uint16_t base) const;
     const PortLog& portLog() const;
     PortLog& portLog();
     uint32_t mouseCalls() const;
@@ -172,8 +174,9 @@ public:
     void stopRaising(int line);
 
     // ---- Keyboard script -----------------------------------------------
-    // Queued: pressed (through IRQ 1 and int 09h) when a program waits on
-    // int 16h with an empty buffer.
+    // Queued: pressed (through IRQ 1 and int 09h) when a program reads
+    // with int 16h 00h/10h and the buffer is empty (a check with 01h/11h
+    // presses nothing).
     void typeKey(Key key);
     void typeText(std::string_view text);
     // Pressed at an instruction count.
