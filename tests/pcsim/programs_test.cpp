@@ -89,6 +89,30 @@ TEST(Programs, ExitReleasesEveryBlockOfTheProgram) {
     EXPECT_EQ(m.memoryChain(), before);
 }
 
+TEST(Programs, SeveralProgramsInTurnShareVectorsAndMemory) {
+    Machine m;
+    auto before = m.vectors();
+    auto tsr = runFixture(m, "tsr.com");
+    ASSERT_EQ(tsr.ending, Ending::KeepResident) << tsr.describe();
+    auto changes = diff(before, m.vectors());
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].vector, 0x60);
+    EXPECT_EQ(changes[0].after, (FarPtr{tsr.psp, 0x104}));
+    // Its environment is gone; 20h paragraphs from the PSP stay.
+    auto chain = m.memoryChain();
+    ASSERT_EQ(chain.size(), 3u);
+    EXPECT_TRUE(chain[0].isFree());
+    EXPECT_EQ(chain[1].owner, tsr.psp);
+    EXPECT_EQ(chain[1].paragraphs, 0x20);
+    for (int call = 1; call <= 3; ++call) {
+        auto r = runFixture(m, "call60.com");
+        ASSERT_EQ(r.ending, Ending::Exit);
+        EXPECT_EQ(r.exitCode, call);
+        EXPECT_NE(r.psp, tsr.psp);
+    }
+    EXPECT_EQ(m.memoryChain(), chain);
+}
+
 TEST(Programs, WaitingForAKeyCanBeResumedOnceAKeyIsTyped) {
     Machine m;
     auto r = runFixture(m, "ends.com", "w");
