@@ -42,6 +42,23 @@ TEST(Loader, PspHoldsTerminateEnvironmentAndCommandTail) {
     EXPECT_EQ(owned, 2);
 }
 
+TEST(Loader, ExactTailIsKeptAsGivenAndOverlongTailsAreRefused) {
+    Machine m;
+    RunOptions o;
+    o.program = fixture("ends.com");
+    o.tail = "/w";  // ends.com reads the letter at 82h
+    o.exactTail = true;
+    auto r = m.run(o);
+    ASSERT_EQ(r.ending, Ending::WaitingForKey);
+    EXPECT_EQ(m.readByte({r.psp, 0x80}), 2);
+    EXPECT_EQ(m.readBytes({r.psp, 0x81}, 3), bytesOf("/w\r"));
+    Machine fresh;
+    o.tail = std::string(127, 'x');
+    auto longer = fresh.run(o);
+    EXPECT_EQ(longer.ending, Ending::LoadFailed);
+    EXPECT_NE(longer.error.find("126"), std::string::npos);
+}
+
 TEST(Loader, EnvironmentLayoutFollowsTheDosVersion) {
     const std::vector<std::string> vars{"ZULCOM1=/A3E8"};
     EXPECT_EQ(buildEnvironment(vars, "C:\\X.EXE", dos_version::v2), bytesOf(std::string("ZULCOM1=/A3E8\0\0", 15)));

@@ -122,8 +122,9 @@ public:
     Registers registers() const;
 
     // ---- Console -------------------------------------------------------
-    // Every byte written to standard output (int 21h 02h, 09h, 40h to
-    // handles 1 and 2, ^C echoes) since power-on.
+    // Every byte written to the console since power-on: int 21h 02h, 06h,
+    // 09h and 40h to handles 1 and 2, DOS's ^C echoes, int 29h and int 10h
+    // AH=0Eh.
     const std::string& console() const;
 
     // ---- Memory --------------------------------------------------------
