@@ -18,6 +18,7 @@
 #include "pcsim/arena.h"
 #include "pcsim/config.h"
 #include "pcsim/keyboard.h"
+#include "pcsim/loader.h"
 #include "pcsim/machine.h"
 #include "pcsim/memory.h"
 #include "pcsim/pic.h"
@@ -146,6 +147,8 @@ struct Core {
     void int20Service();
     void int27Service();
     RunResult load(const RunOptions& o);
+    std::optional<uint16_t> allocateEnvironment(const RunOptions& o);
+    void setEntryRegisters(const ProgramImage& prog, uint16_t psp, uint16_t size);
 
     // ---- BIOS (bios.cpp, keyboard.cpp) ----------------------------------
     void int15Service();

@@ -42,106 +42,112 @@ RunResult loadFailure(std::string why) {
     return r;
 }
 
-}  // namespace
-
-RunResult Core::load(const RunOptions& o) {
-    std::vector<uint8_t> file;
+bool readProgramFile(const RunOptions& o, std::vector<uint8_t>& file) {
     if (o.image) {
         file = *o.image;
-    } else {
-        std::ifstream in(o.program, std::ios::binary);
-        if (!in) return loadFailure("cannot read " + o.program.string());
-        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
     }
-    std::string error;
-    auto prog = parseProgram(file, error);
-    if (!prog) return loadFailure(o.program.string() + ": " + error);
+    std::ifstream in(o.program, std::ios::binary);
+    if (!in) return false;
+    file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
 
+// The tail as COMMAND.COM passes it: with a leading blank.
+std::string commandTail(const RunOptions& o) {
     std::string tail = o.tail;
     if (!o.exactTail && !tail.empty() && tail[0] != ' ' && tail[0] != '\t') tail.insert(tail.begin(), ' ');
-    if (tail.size() > 126) return loadFailure("command tail longer than 126 bytes");
+    return tail;
+}
 
-    // The environment first, then the program's block, as DOS does.
-    uint16_t envSeg = 0;
-    if (config.dos.major >= 2 && !o.noEnvironment) {
-        auto env = o.environmentBlock ? *o.environmentBlock
-                                      : buildEnvironment(o.environment,
-                                                         o.dosPath.empty() ? defaultDosPath(o.program) : o.dosPath,
-                                                         config.dos);
-        auto got = arena.allocate(uint16_t((env.size() + 15) / 16), 0xFFFF);
-        if (!got.ok) return loadFailure("not enough memory for the environment");
-        envSeg = got.value;
-        if (o.environmentBlock) mem.fill(linear(envSeg, 0), (env.size() + 15) / 16 * 16, 0);
-        mem.setBytes(linear(envSeg, 0), env);
-    }
-    uint32_t need = 0x10 + uint32_t(prog->imageParagraphs()) + (prog->isExe ? prog->minAlloc : 0);
-    uint32_t want = prog->isExe ? 0x10 + uint32_t(prog->imageParagraphs()) + prog->maxAlloc : 0xFFFF;
-    uint16_t largest = arena.largestFree();
-    if (largest < need) {
-        if (envSeg) arena.release(envSeg);
-        return loadFailure("insufficient memory: " + std::to_string(need) + " paragraphs needed, " +
-                           std::to_string(largest) + " free");
-    }
-    uint16_t size = uint16_t(std::min<uint32_t>(largest, std::max(want, need)));
-    auto block = arena.allocate(size, 0xFFFF);
-    uint16_t psp = block.value;
-    arena.setOwner(psp, psp);
-    if (envSeg) arena.setOwner(envSeg, psp);
-    if (config.dos.major >= 4) arena.setName(psp, mcbName(o.program));
+struct PspFields {
+    uint16_t psp, size, environment, parent;
+    FarPtr dosCall;
+    uint8_t tailLength;
+    const std::string& tail;
+};
 
-    // The program segment prefix.
-    uint32_t p = linear(psp, 0);
+void writePsp(Memory& mem, const PspFields& f) {
+    uint32_t p = linear(f.psp, 0);
     mem.fill(p, 0x100, 0);
-    mem.setByte(p + 0x00, 0xCD);
+    mem.setByte(p + 0x00, 0xCD);  // int 20h
     mem.setByte(p + 0x01, 0x20);
-    mem.setWord(p + 0x02, uint16_t(psp + size));
+    mem.setWord(p + 0x02, uint16_t(f.psp + f.size));
     mem.setByte(p + 0x05, 0x9A);  // far call to DOS (CP/M entry)
-    mem.setFarPtr(p + 0x06, rom.dosReturn);
+    mem.setFarPtr(p + 0x06, f.dosCall);
     mem.setFarPtr(p + 0x0A, mem.farPtr(0x22 * 4));
     mem.setFarPtr(p + 0x0E, mem.farPtr(0x23 * 4));
     mem.setFarPtr(p + 0x12, mem.farPtr(0x24 * 4));
-    mem.setWord(p + 0x16, dos.currentPsp);
-    const uint8_t jft[20] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    mem.setBytes(p + 0x18, jft, 20);
-    mem.setWord(p + 0x2C, envSeg);
+    mem.setWord(p + 0x16, f.parent);
+    const uint8_t handles[20] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    mem.setBytes(p + 0x18, handles, 20);
+    mem.setWord(p + 0x2C, f.environment);
     mem.setWord(p + 0x32, 20);
-    mem.setFarPtr(p + 0x34, {psp, 0x18});
-    mem.setByte(p + 0x50, 0xCD);
+    mem.setFarPtr(p + 0x34, {f.psp, 0x18});
+    mem.setByte(p + 0x50, 0xCD);  // int 21h; retf
     mem.setByte(p + 0x51, 0x21);
     mem.setByte(p + 0x52, 0xCB);
     mem.fill(p + 0x5D, 11, ' ');
     mem.fill(p + 0x6D, 11, ' ');
-    mem.setByte(p + 0x80, o.tailLengthByte ? *o.tailLengthByte : uint8_t(tail.size()));
-    mem.setBytes(p + 0x81, reinterpret_cast<const uint8_t*>(tail.data()), tail.size());
-    mem.setByte(p + 0x81 + uint32_t(tail.size()), 0x0D);
+    mem.setByte(p + 0x80, f.tailLength);
+    mem.setBytes(p + 0x81, reinterpret_cast<const uint8_t*>(f.tail.data()), f.tail.size());
+    mem.setByte(p + 0x81 + uint32_t(f.tail.size()), 0x0D);
+}
 
-    // The image, and garbage behind it: over the minimum allocation of an
-    // EXE, up to the end of the 64 KiB segment of a .COM.
+// The image behind the PSP, relocated, and garbage behind it: over the
+// minimum allocation of an EXE, up to the end of the 64 KiB segment of a
+// .COM.
+void placeImage(Memory& mem, const ProgramImage& prog, uint16_t psp, uint16_t size) {
     uint16_t loadSeg = uint16_t(psp + 0x10);
     uint32_t base = linear(loadSeg, 0);
-    mem.setBytes(base, prog->image);
+    mem.setBytes(base, prog.image);
+    for (auto [seg, off] : prog.relocations) {
+        uint32_t at = linear(uint16_t(loadSeg + seg), off);
+        mem.setWord(at, uint16_t(mem.word(at) + loadSeg));
+    }
     uint32_t blockEnd = (uint32_t(psp) + size) << 4;
-    uint32_t garbageEnd = prog->isExe ? base + (uint32_t(prog->imageParagraphs()) + prog->minAlloc) * 16
-                                      : (uint32_t(psp) << 4) + 0x10000;
-    fillGarbage(mem, base + uint32_t(prog->image.size()), std::min(garbageEnd, blockEnd));
+    uint32_t garbageEnd = prog.isExe ? base + (uint32_t(prog.imageParagraphs()) + prog.minAlloc) * 16
+                                     : (uint32_t(psp) << 4) + 0x10000;
+    fillGarbage(mem, base + uint32_t(prog.image.size()), std::min(garbageEnd, blockEnd));
+}
 
+}  // namespace
+
+// The environment block DOS gives the program: none before DOS 2.0 or
+// when asked for none; 0 means none.
+std::optional<uint16_t> Core::allocateEnvironment(const RunOptions& o) {
+    if (config.dos.major < 2 || o.noEnvironment) return uint16_t(0);
+    auto env = o.environmentBlock
+                   ? *o.environmentBlock
+                   : buildEnvironment(o.environment, o.dosPath.empty() ? defaultDosPath(o.program) : o.dosPath, config.dos);
+    uint16_t paragraphs = uint16_t((env.size() + 15) / 16);
+    auto got = arena.allocate(paragraphs, 0xFFFF);
+    if (!got.ok) return std::nullopt;
+    mem.fill(linear(got.value, 0), size_t(paragraphs) * 16, 0);
+    mem.setBytes(linear(got.value, 0), env);
+    return got.value;
+}
+
+void Core::setEntryRegisters(const ProgramImage& prog, uint16_t psp, uint16_t size) {
     auto& r = x();
-    r.R_EAX = 0; r.R_EBX = 0; r.R_ECX = 0x00FF; r.R_EDX = psp;
+    uint16_t loadSeg = uint16_t(psp + 0x10);
+    r.R_EAX = 0;
+    r.R_EBX = 0;
+    r.R_ECX = 0x00FF;
+    r.R_EDX = psp;
     r.R_EBP = 0x091C;
     r.R_FLG = 0x0202;
     setSegment(R_DS_INDEX, psp);
     setSegment(R_ES_INDEX, psp);
     setSegment(R_FS_INDEX, 0);
     setSegment(R_GS_INDEX, 0);
-    if (prog->isExe) {
-        for (auto [seg, off] : prog->relocations) {
-            uint32_t at = linear(uint16_t(loadSeg + seg), off);
-            mem.setWord(at, uint16_t(mem.word(at) + loadSeg));
-        }
-        setSegment(R_SS_INDEX, uint16_t(loadSeg + prog->ss));
-        r.R_ESP = prog->sp;
-        setCsIp({uint16_t(loadSeg + prog->cs), prog->ip});
+    if (prog.isExe) {
+        setSegment(R_SS_INDEX, uint16_t(loadSeg + prog.ss));
+        r.R_ESP = prog.sp;
+        setCsIp({uint16_t(loadSeg + prog.cs), prog.ip});
     } else {
+        // A .COM's stack tops its segment, with a 0000h word to RET to PSP:0000.
         setSegment(R_SS_INDEX, psp);
         uint32_t top = std::min<uint32_t>(uint32_t(size) * 16, 0x10000);
         r.R_ESP = top - 2;
@@ -150,6 +156,38 @@ RunResult Core::load(const RunOptions& o) {
     }
     r.R_ESI = r.R_IP;
     r.R_EDI = r.R_SP;
+}
+
+RunResult Core::load(const RunOptions& o) {
+    std::vector<uint8_t> file;
+    if (!readProgramFile(o, file)) return loadFailure("cannot read " + o.program.string());
+    std::string error;
+    auto prog = parseProgram(file, error);
+    if (!prog) return loadFailure(o.program.string() + ": " + error);
+    std::string tail = commandTail(o);
+    if (tail.size() > 126) return loadFailure("command tail longer than 126 bytes");
+
+    // The environment first, then the program's block, as DOS does.
+    auto envSeg = allocateEnvironment(o);
+    if (!envSeg) return loadFailure("not enough memory for the environment");
+    uint32_t need = 0x10 + uint32_t(prog->imageParagraphs()) + (prog->isExe ? prog->minAlloc : 0);
+    uint32_t want = prog->isExe ? 0x10 + uint32_t(prog->imageParagraphs()) + prog->maxAlloc : 0xFFFF;
+    uint16_t largest = arena.largestFree();
+    if (largest < need) {
+        if (*envSeg) arena.release(*envSeg);
+        return loadFailure("insufficient memory: " + std::to_string(need) + " paragraphs needed, " +
+                           std::to_string(largest) + " free");
+    }
+    uint16_t size = uint16_t(std::min<uint32_t>(largest, std::max(want, need)));
+    uint16_t psp = arena.allocate(size, 0xFFFF).value;
+    arena.setOwner(psp, psp);
+    if (*envSeg) arena.setOwner(*envSeg, psp);
+    if (config.dos.major >= 4) arena.setName(psp, mcbName(o.program));
+
+    uint8_t tailLength = o.tailLengthByte ? *o.tailLengthByte : uint8_t(tail.size());
+    writePsp(mem, {psp, size, *envSeg, dos.currentPsp, rom.dosReturn, tailLength, tail});
+    placeImage(mem, *prog, psp, size);
+    setEntryRegisters(*prog, psp, size);
 
     dos.currentPsp = psp;
     dos.output = {};

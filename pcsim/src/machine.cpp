@@ -7,6 +7,8 @@ namespace pcsim {
 
 Machine::Machine(const MachineConfig& config) : core_(std::make_unique<Core>(config)) {}
 Machine::~Machine() = default;
+Machine::Machine(Machine&&) noexcept = default;
+Machine& Machine::operator=(Machine&&) noexcept = default;
 
 const MachineConfig& Machine::config() const { return core_->config; }
 

@@ -59,6 +59,30 @@ TEST(Loader, ExactTailIsKeptAsGivenAndOverlongTailsAreRefused) {
     EXPECT_NE(longer.error.find("126"), std::string::npos);
 }
 
+TEST(Loader, EnvironmentCanBeLeftOutOrGivenByteForByte) {
+    Machine none;
+    RunOptions o;
+    o.program = fixture("ends.com");
+    o.tail = "w";
+    o.noEnvironment = true;
+    auto r = none.run(o);
+    ASSERT_EQ(r.ending, Ending::WaitingForKey);
+    EXPECT_EQ(none.readWord({r.psp, 0x2C}), 0);
+    ASSERT_EQ(none.memoryChain().size(), 1u);  // a .COM gets all the memory there is
+    EXPECT_EQ(none.memoryChain()[0].owner, r.psp);
+
+    Machine given;
+    o.noEnvironment = false;
+    o.environmentBlock = bytesOf(std::string("A=1\0B", 5));  // no closing NULs
+    o.tailLengthByte = 0xFF;
+    r = given.run(o);
+    ASSERT_EQ(r.ending, Ending::WaitingForKey);
+    uint16_t env = given.readWord({r.psp, 0x2C});
+    EXPECT_EQ(given.readBytes({env, 0}, 16), bytesOf(std::string("A=1\0B\0\0\0\0\0\0\0\0\0\0\0", 16)));
+    EXPECT_EQ(given.readByte({r.psp, 0x80}), 0xFF);
+    EXPECT_EQ(given.readBytes({r.psp, 0x81}, 3), bytesOf(" w\r"));
+}
+
 TEST(Loader, EnvironmentLayoutFollowsTheDosVersion) {
     const std::vector<std::string> vars{"ZULCOM1=/A3E8"};
     EXPECT_EQ(buildEnvironment(vars, "C:\\X.EXE", dos_version::v2), bytesOf(std::string("ZULCOM1=/A3E8\0\0", 15)));

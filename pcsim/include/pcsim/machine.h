@@ -102,6 +102,9 @@ public:
     ~Machine();
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
+    // Moving keeps every reference handed out (routines, watches, ...) valid.
+    Machine(Machine&&) noexcept;
+    Machine& operator=(Machine&&) noexcept;
 
     const MachineConfig& config() const;
 
