@@ -150,3 +150,17 @@ TEST(Programs, ArbitraryBytesEndWithinTheBudget) {
 
 }  // namespace
 }  // namespace pcsim
+
+namespace pcsim {
+namespace {
+
+TEST(SmallerDosFunctions, OutputPspStatusAndInt27h) {
+    Machine m;
+    auto r = test::runFixture(m, "misc.com");
+    ASSERT_EQ(r.ending, Ending::KeepResident) << r.describe();
+    EXPECT_EQ(r.console, std::string("ABP\x00Z", 5));
+    EXPECT_EQ(r.residentParagraphs, 0x21);
+}
+
+}  // namespace
+}  // namespace pcsim
