@@ -55,9 +55,40 @@ TEST(Cli, ArgumentsBecomeTheCommandTailAndMachineOptionsApply) {
     auto r = tool("--budget 5000 " + fixture("ends.com").string() + " l");
     EXPECT_EQ(r.status, 125);
     EXPECT_NE(r.output.find("pcsim: budget exhausted"), std::string::npos);
-    auto mouse = tool("--mouse-buttons 3 --raw " + fixture("devices.com").string() + " m");
+    auto mouse = tool("--mouse-buttons 3 --raw " + fixture("devices.com", "").string() + " m");
     EXPECT_EQ(mouse.output.substr(0, 4), std::string("\xFF\xFF\x03\x00", 4));
 }
+
+struct OptionCase {
+    const char* name;
+    std::string options;
+    std::string program;
+    std::string tail;
+    std::string expectedStart;
+};
+
+class CliMachineOptions : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(CliMachineOptions, ReachTheMachine) {
+    const auto& c = GetParam();
+    auto r = tool("--raw " + c.options + " " + fixture(c.program).string() + " " + c.tail);
+    EXPECT_EQ(r.output.substr(0, GetParam().expectedStart.size()), GetParam().expectedStart) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliMachineOptions,
+    ::testing::Values(
+        OptionCase{"no_config_table", "--no-config-table", "devices.com", "c", std::string("C\x86", 2)},
+        OptionCase{"model", "--model FD --feature1 02", "devices.com", "c", std::string("N\xFD\x02", 3)},
+        OptionCase{"dos1", "--dos 1.x", "devices.com", "v", std::string("\x00\x30", 2)},
+        OptionCase{"dos33", "--dos 3.3", "devices.com", "v", std::string("\x03\x1E", 2)},
+        OptionCase{"cpu8086", "--cpu 8086", "cpukind.com", "", std::string("\x02\xF2", 2)},
+        OptionCase{"multiplex", "--multiplex C1:FF:WXYZ --multiplex C3:80", "devices.com", "x",
+                   std::string("\x00\xFFWXYZ\x00\x80", 8)},
+        OptionCase{"no_multiplex_vector", "--no-multiplex-vector", "devices.com", "x", "E"},
+        OptionCase{"uart", "--uart 3F8:ier=0A,mcr=1F", "devices.com", "u", std::string("\x0A\x1F", 2)},
+        OptionCase{"basic_keyboard", "--basic-keyboard", "kbd.com", "p", "B"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, SessionStepsShareOneMachine) {
     std::string prog = fixture("ends.com").string();
@@ -74,7 +105,7 @@ TEST(Cli, SessionStepsShareOneMachine) {
 TEST(Cli, SessionScriptWithKeysAndComments) {
     std::string path = scriptFile("keys.txt", "# two keys, then the program reads them\n"
                                               "key 'o' k\n"
-                                              "run " + fixture("kbd.com").string() + " w   # reads two keys\n"
+                                              "run " + fixture("kbd.com", "").string() + " w   # reads two keys\n"
                                               "show break\n");
     auto r = tool("--session " + path);
     EXPECT_EQ(r.status, 0) << r.output;
