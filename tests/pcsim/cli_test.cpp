@@ -55,7 +55,7 @@ TEST(Cli, ArgumentsBecomeTheCommandTailAndMachineOptionsApply) {
     auto r = tool("--budget 5000 " + fixture("ends.com").string() + " l");
     EXPECT_EQ(r.status, 125);
     EXPECT_NE(r.output.find("pcsim: budget exhausted"), std::string::npos);
-    auto mouse = tool("--mouse-buttons 3 --raw " + fixture("devices.com", "").string() + " m");
+    auto mouse = tool("--mouse-buttons 3 --raw " + fixture("devices.com").string() + " m");
     EXPECT_EQ(mouse.output.substr(0, 4), std::string("\xFF\xFF\x03\x00", 4));
 }
 
@@ -105,7 +105,7 @@ TEST(Cli, SessionStepsShareOneMachine) {
 TEST(Cli, SessionScriptWithKeysAndComments) {
     std::string path = scriptFile("keys.txt", "# two keys, then the program reads them\n"
                                               "key 'o' k\n"
-                                              "run " + fixture("kbd.com", "").string() + " w   # reads two keys\n"
+                                              "run " + fixture("kbd.com").string() + " w   # reads two keys\n"
                                               "show break\n");
     auto r = tool("--session " + path);
     EXPECT_EQ(r.status, 0) << r.output;
