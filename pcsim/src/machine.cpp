@@ -134,6 +134,10 @@ void Machine::typeKeyAt(Key key, uint64_t instruction) {
     core_->recomputeNextEvent();
 }
 void Machine::typeKeyAfterOutput(Key key, size_t bytes) {
+    if (core_->dos.console.size() >= bytes) {
+        core_->pressKey(key);
+        return;
+    }
     auto& q = core_->outputKeys;
     auto it = q.begin();
     while (it != q.end() && it->first <= bytes) ++it;

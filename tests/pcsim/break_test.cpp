@@ -34,6 +34,14 @@ TEST(CtrlC, AHandlerThatReturnsLetsDosRepeatTheInterruptedWrite) {
     EXPECT_EQ(r.console, want);
 }
 
+TEST(CtrlC, AKeyForOutputAlreadyWrittenIsPressedAtOnce) {
+    Machine m;
+    ASSERT_EQ(runFixture(m, "hello.com").ending, Ending::Exit);
+    m.typeKeyAfterOutput(keys::CtrlC, 3);
+    m.idle(1000);
+    EXPECT_EQ(m.keyBuffer(), std::vector<uint16_t>{0x2E03});
+}
+
 TEST(CtrlC, WithBreakOnAnyFunctionNotices) {
     Machine m;
     m.typeKeyAt(keys::CtrlC, m.instructions() + 3000);

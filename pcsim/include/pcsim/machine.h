@@ -186,7 +186,8 @@ public:
     // Pressed at an instruction count.
     void typeKeyAt(Key key, uint64_t instruction);
     // Pressed once the console has received `bytes` bytes in total
-    // (console().size() reaches it), so it can land in the middle of output.
+    // (console().size() reaches it), so it can land in the middle of output;
+    // at once when it has already.
     void typeKeyAfterOutput(Key key, size_t bytes);
     size_t keysNotYetPressed() const;
     // The keys now in the BIOS buffer, oldest first.
