@@ -10,13 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "expected_state.h"
+#include "support/expected_texts.h"
 #include "velotar_probe.h"
 
 namespace velotar::test {
 namespace {
 
 const std::string kWarning = " - WARNING: ignored. Invalid environment variable.\r\n";
-constexpr std::size_t kUsageBytes = 758;
+const std::size_t kUsageBytes = velotar::expected::kUsageText.size();
 
 // One piece of the pass's output: text written as it stands, or a conflict
 // message (1 or 2) with the prompt that follows it.
@@ -215,9 +216,7 @@ TEST(EnvironmentBlock, IrqsOfVariablesNeverReachTheInstaller)
 
     ExpectOrderlyEnd(run);
     EXPECT_EQ(run.outcome, Outcome::Dispatched);
-    EXPECT_NE(run.result.console.find("Program aborted...you must specify two valid interrupts.\r\n"),
-              std::string::npos)
-        << run.result.console;
+    EXPECT_NE(run.result.console.find(velotar::expected::kMissingIrqText), std::string::npos) << run.result.console;
     ExpectState(run.view.state, {.firstPort = 1});
 }
 

@@ -22,8 +22,8 @@ TEST(ExitCodes, TextsAndErrorlevelsOfEveryOutcome)
     ASSERT_EQ(kUsageText.size(), 758u);
     ASSERT_EQ(kSwitchErrorText.size(), 159u);
     ASSERT_EQ(kEnvironmentErrorText.size(), 128u);
-    ASSERT_EQ(kTwoValidText.size(), 58u);
-    ASSERT_EQ(kTwoDifferentText.size(), 62u);
+    ASSERT_EQ(kMissingIrqText.size(), 58u);
+    ASSERT_EQ(kRepeatedIrqText.size(), 62u);
     ASSERT_EQ(StartOutput().size(), 26u + 183u + 84u);
 
     Machine machine;
@@ -54,8 +54,8 @@ TEST(ExitCodes, TextsAndErrorlevelsOfEveryOutcome)
         {1, {start + FatalText(3), 3}},
         {2, {start + Prompted(kUsageText), 0}},
         {3, {start + Prompted(kSwitchErrorText), 0}},
-        {4, {start + Prompted(kTwoValidText), 0}},
-        {5, {start + Prompted(kTwoDifferentText), 0}},
+        {4, {start + Prompted(kMissingIrqText), 0}},
+        {5, {start + Prompted(kRepeatedIrqText), 0}},
         {6, {start + InstallReport(10, 5), 0}},
         {7, {start + FatalText(1), 1}},
         {8, {start + Prompted(kUsageText), 0}},

@@ -4,11 +4,15 @@
 #pragma once
 
 #include "dosbox_session.h"
+#include "support/expected_texts.h"
 
 #include <string>
 #include <vector>
 
 namespace velotar::dosbox {
+
+// The texts VELOTAR.EXE prints, shared with the pcsim suites.
+using namespace velotar::expected;
 
 // DOSBox, VELOTAR.EXE and the fixtures of this build. Fails the current test
 // (and returns false) when DOSBox was not found at configure time.
@@ -24,24 +28,6 @@ std::string ListenerReport(int irq, int calls, int interrupts);
 // What every start of VELOTAR writes first: 26 line feeds, the banner box and
 // the notice line.
 std::string StartOutput();
-
-// The installation report for a hardware and a software IRQ.
-std::string InstallReport(int hardwareIrq, int softwareIrq);
-
-// A message ended through the prompt: the text, CR LF, the prompt, and the
-// prompt overwritten (CR and 29 blanks, no line end).
-std::string Prompted(const std::string& message);
-
-// A FatalMessage as PrintString writes it (without the "$").
-std::string FatalText(int index);
-
-extern const std::string kUsageText;
-extern const std::string kSwitchErrorText;
-extern const std::string kEnvironmentErrorText;
-extern const std::string kTwoValidText;
-extern const std::string kTwoDifferentText;
-extern const std::string kRemovedText;
-extern const std::string kLeftInMemoryText;
 
 // The lines of a probe's output, without their CR LF.
 std::vector<std::string> Lines(const std::string& output);

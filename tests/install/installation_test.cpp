@@ -69,7 +69,7 @@ TEST(Installation, RoadOfOneInstallationWithComOneAndMouseGate)
     ASSERT_EQ(r.ending, Ending::KeepResident) << r.describe() << "\n" << r.console;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.residentParagraphs, 0x31);
-    const std::string report = Report(5, 4);
+    const std::string report = InstallReport(5, 4);
     ASSERT_GE(r.console.size(), report.size());
     EXPECT_EQ(r.console.substr(r.console.size() - report.size()), report);
 

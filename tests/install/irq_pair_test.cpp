@@ -42,7 +42,7 @@ TEST_P(IrqPair, BlockReportAndRedirectedInterrupts)
     EXPECT_EQ(block.hardwareBit, p.hardwareBit);
     EXPECT_EQ(block.softwareBit, p.softwareBit);
     EXPECT_EQ(m.vector(p.hardwareVector), CopySymbol(r.psp, "RedirectHandler"));
-    const std::string report = Report(p.hardware, p.software);
+    const std::string report = InstallReport(p.hardware, p.software);
     ASSERT_GE(r.console.size(), report.size());
     EXPECT_EQ(r.console.substr(r.console.size() - report.size()), report);
     EXPECT_NE(r.console.find(std::string("on IRQ ") + p.digits), std::string::npos);

@@ -169,7 +169,7 @@ TEST(Installation, CopyLeftInertByARemovalIsNotSeen)
     m.hookVector(0x08);
     const pcsim::RunResult removal = RunVelotar(m, "/D");
     ASSERT_EQ(removal.ending, Ending::Exit) << removal.describe();
-    ASSERT_NE(removal.console.find(kStoppedText), std::string::npos);
+    ASSERT_NE(removal.console.find(kLeftInMemoryText), std::string::npos);
 
     const pcsim::RunResult r = RunVelotar(m, "/I10 /I3");
 

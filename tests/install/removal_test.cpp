@@ -166,7 +166,7 @@ TEST(Removal, AnotherProgramOnTheTimerVectorLeavesTheCopyStopped)
 
     ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
     EXPECT_EQ(r.exitCode, 0);
-    const std::string stopped(kStoppedText);
+    const std::string stopped(kLeftInMemoryText);
     ASSERT_GE(r.console.size(), stopped.size());
     EXPECT_EQ(r.console.substr(r.console.size() - stopped.size()), stopped);
     EXPECT_EQ(r.console.find(kRemovedText), std::string::npos);
@@ -210,7 +210,7 @@ TEST(Removal, StoppedCopyWithoutMouseDriverAnswersMouseCallsSafely)
     m.hookVector(0x08);
     const pcsim::RunResult r = RunVelotar(m, "/D");
     ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
-    ASSERT_NE(r.console.find(kStoppedText), std::string::npos) << r.console;
+    ASSERT_NE(r.console.find(kLeftInMemoryText), std::string::npos) << r.console;
 
     EXPECT_EQ(RunMpxctl(m, "M"), "M 00 00\r\n");
     EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);

@@ -1,6 +1,5 @@
 #include "install/scenario.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -31,27 +30,6 @@ pcsim::FarPtr CopySymbol(std::uint16_t psp, const std::string& symbol)
 {
     static const velotar::test::VelotarMap map{VELOTAR_MAP};
     return pcsim::FarPtr{BlockSegment(psp), static_cast<std::uint16_t>(map.At(symbol))};
-}
-
-std::string FatalText(unsigned index)
-{
-    static const std::array<std::string, 4> texts = {
-        "\r\nVelotar requires dos 2.0 or later!\r\n",
-        "\r\nA copy of Velotar is already installed!\r\n",
-        "\r\nVelotar was not installed. Too many TSRs are installed.\r\n",
-        "\r\nVelotar was not deleted. No running version of Velotar was detected.\r\n",
-    };
-    return texts.at(index);
-}
-
-std::string Report(int hardwareIrq, int softwareIrq)
-{
-    return "Velotar was successfully installed!\r\n\n"
-           "The interrupt from the hardware device (eg, a Modem or Sound Card) on IRQ " +
-           std::to_string(hardwareIrq) + "\r\ncan be used by software that supports interrupt " +
-           std::to_string(softwareIrq) +
-           ".\r\n\nNOTE: If you experience any problems, make certain you have\r\n"
-           "      set the IRQ assignments correctly.\r\n\n";
 }
 
 MachineSnapshot Snapshot(pcsim::Machine& machine)

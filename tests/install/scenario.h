@@ -11,8 +11,12 @@
 
 #include "pcsim/machine.h"
 #include "resident/resident_block.h"
+#include "support/expected_texts.h"
 
 namespace velotar::install {
+
+// The texts VELOTAR.EXE prints, byte for byte.
+using namespace velotar::expected;
 
 inline const std::filesystem::path kVelotar{VELOTAR_EXE};
 inline const std::filesystem::path kMpxctl{MPXCTL_COM};
@@ -27,16 +31,6 @@ pcsim::FarPtr PreviousHandler(const VectorRecord& record);
 
 // The far address of a symbol of the copy at `psp`, from VELOTAR.MAP.
 pcsim::FarPtr CopySymbol(std::uint16_t psp, const std::string& symbol);
-
-// The texts, byte for byte.
-std::string FatalText(unsigned index);  // without its "$"
-std::string Report(int hardwareIrq, int softwareIrq);
-inline constexpr std::string_view kRemovedText = "Velotar was removed from memory.\r\n";
-inline constexpr std::string_view kStoppedText =
-    "Velotar could not be removed from memory, but is no longer running.\r\n";
-inline constexpr std::string_view kMissingIrqText = "Program aborted...you must specify two valid interrupts.\r\n";
-inline constexpr std::string_view kRepeatedIrqText =
-    "Program aborted...you must specify two different interrupts.\r\n";
 
 // Everything outside the transient program that a run may have changed:
 // the vector table (the break guards' 1Bh and 23h included), the masks,

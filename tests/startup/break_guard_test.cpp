@@ -195,7 +195,7 @@ TEST(SwitchError, LeavesEverythingAsBefore)
         const auto chain = machine.memoryChain();
         const auto outcome = StartWithKey(machine, "/I5 /I4 /9");
         ExpectExit(outcome, 0);
-        EXPECT_EQ(outcome.result.console, ErrorExitConsole(kSwitchError));
+        EXPECT_EQ(outcome.result.console, ErrorExitConsole(kSwitchErrorText));
         EXPECT_EQ(machine.vectors(), vectors);
         EXPECT_EQ(machine.breakState(), breakOn);
         EXPECT_EQ(machine.memoryChain(), chain);

@@ -42,16 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
         EndingText{"HelpHidesRemoval", "/? /D", {}, &kUsageText},
         EndingText{"HelpHidesInstallation", "/I5 /I4 /?", {}, &kUsageText},
         // A switch error hides a help request, wherever the wrong switch is.
-        EndingText{"WrongSwitchBeforeHelp", "/X /?", {}, &kSwitchError},
-        EndingText{"WrongSwitchAfterHelp", "/? /I99", {}, &kSwitchError},
+        EndingText{"WrongSwitchBeforeHelp", "/X /?", {}, &kSwitchErrorText},
+        EndingText{"WrongSwitchAfterHelp", "/? /I99", {}, &kSwitchErrorText},
         // An environment error ends the run before the command line is read.
-        EndingText{"EnvironmentErrorHidesHelp", "/?", {"ZULCOM1=/I99"}, &kEnvironmentError},
-        EndingText{"EnvironmentErrorHidesSwitchError", "/X", {"ZULCOM2=/AXYZ"}, &kEnvironmentError},
-        EndingText{"EnvironmentErrorHidesEmptyTail", "", {"ZULCOM8=/I1"}, &kEnvironmentError},
+        EndingText{"EnvironmentErrorHidesHelp", "/?", {"ZULCOM1=/I99"}, &kEnvironmentErrorText},
+        EndingText{"EnvironmentErrorHidesSwitchError", "/X", {"ZULCOM2=/AXYZ"}, &kEnvironmentErrorText},
+        EndingText{"EnvironmentErrorHidesEmptyTail", "", {"ZULCOM8=/I1"}, &kEnvironmentErrorText},
         // /? in a variable acts as on the command line, for every start.
         EndingText{"HelpFromVariable", "/I5 /I4", {"ZULCOM3=/?"}, &kUsageText},
         // ... but a wrong command line still wins over it.
-        EndingText{"SwitchErrorBeatsHelpFromVariable", "/I5 /Q", {"ZULCOM3=/?"}, &kSwitchError}),
+        EndingText{"SwitchErrorBeatsHelpFromVariable", "/I5 /Q", {"ZULCOM3=/?"}, &kSwitchErrorText}),
     [](const testing::TestParamInfo<EndingText>& info) { return std::string(info.param.name); });
 
 // A variable's /D turns an installation request into a removal: with no copy

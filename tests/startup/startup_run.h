@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include "pcsim/machine.h"
-#include "startup/expected_texts.h"
+#include "support/expected_texts.h"
 #include "support/velotar_map.h"
 #include "support/velotar_start.h"
 
 namespace startup_test {
+
+using namespace velotar::expected;
 
 inline const std::string kVelotar = VELOTAR_EXE;
 
@@ -27,13 +29,13 @@ inline std::string NoticeFile()
 }
 
 // The 84-byte line under the banner.
-inline std::string NoticeLine() { return "\r\n" + NoticeFile() + "\r\n\r\n"; }
+inline std::string NoticeLine() { return velotar::expected::NoticeLine(NoticeFile()); }
 
 // What every start writes before it reads the environment.
-inline std::string StartPrefix() { return kClearScreen + BannerBox() + NoticeLine(); }
+inline std::string StartPrefix() { return StartText(NoticeFile()); }
 
 // The console of a run that ended through ErrorExit with `message`.
-inline std::string ErrorExitConsole(const std::string& message) { return StartPrefix() + message + kPromptTail; }
+inline std::string ErrorExitConsole(const std::string& message) { return StartPrefix() + Prompted(message); }
 
 inline const velotar::test::VelotarMap& Map()
 {
