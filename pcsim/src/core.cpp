@@ -36,7 +36,7 @@ Core::Core(const MachineConfig& cfg)
     dos.currentPsp = layout::shellPsp;
     arena.reset();
     buildRom();
-    setupIvtAndBda();
+    setupBiosDataArea();
     installMultiplexPrograms();
     if (config.timerPeriod) timerNext = config.timerPeriod;
     setCsIp(rom.idleLoop);

@@ -40,6 +40,8 @@
 
 namespace pcsim {
 
+class Emitter;
+
 struct EmuDeleter {
     void operator()(x86emu_t* e) const { x86emu_done(e); }
 };
@@ -132,7 +134,13 @@ struct Core {
 
     // ---- ROM (rom.cpp) --------------------------------------------------
     void buildRom();
-    void setupIvtAndBda();
+    FarPtr emitServiceStub(Emitter& e, std::function<void()> fn);
+    void emitBios(Emitter& e);
+    void emitDos(Emitter& e);
+    void emitDefaultIrqHandlers(Emitter& e);
+    void writeConfigTable();
+    void setupBiosDataArea();
+    uint16_t equipmentWord() const;
 
     // ---- DOS (dos.cpp, dos_console.cpp, dos_process.cpp) --------------
     void dosService();
