@@ -97,6 +97,13 @@ Uart* Machine::uart(uint16_t base) {
         if (u.base() == base) return &u;
     return nullptr;
 }
+bool Machine::uartInterrupt(uint16_t base, UartInterrupt kind) {
+    Uart* u = uart(base);
+    if (!u || !u->signal(kind) || u->irq() < 0) return false;
+    core_->raiseIrq(u->irq());
+    return true;
+}
+
 std::vector<PortAccess> Machine::uartAccesses(uint16_t base) const {
     return core_->portLog.forRange(base, uint16_t(base + 7));
 }

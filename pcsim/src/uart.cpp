@@ -3,11 +3,37 @@
 
 namespace pcsim {
 
+int standardIrqOf(uint16_t base) {
+    switch (base) {
+        case 0x3F8: case 0x3E8: return 4;
+        case 0x2F8: case 0x2E8: return 3;
+        default: return -1;
+    }
+}
+
+bool Uart::passes(UartInterrupt kind) const {
+    return (regs_.ier & (1u << uint8_t(kind))) && (regs_.mcr & 0x08);
+}
+
+bool Uart::signal(UartInterrupt kind) {
+    static const uint8_t identification[] = {0x04, 0x02, 0x06, 0x00};
+    if (!(regs_.ier & (1u << uint8_t(kind)))) return false;
+    regs_.iir = identification[uint8_t(kind)];
+    return passes(kind);
+}
+
 uint8_t Uart::read(uint16_t port) {
     switch (port - base_) {
-        case 0: return dlab() ? regs_.dll : regs_.rbr;
+        case 0:
+            if (dlab()) return regs_.dll;
+            if (regs_.iir == 0x04) regs_.iir = 0x01;
+            return regs_.rbr;
         case 1: return dlab() ? regs_.dlm : uint8_t(regs_.ier & 0x0F);
-        case 2: return regs_.iir;
+        case 2: {
+            uint8_t v = regs_.iir;
+            regs_.iir = 0x01;
+            return v;
+        }
         case 3: return regs_.lcr;
         case 4: return uint8_t(regs_.mcr & 0x1F);
         case 5: return regs_.lsr;

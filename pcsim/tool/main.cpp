@@ -58,6 +58,8 @@ Session steps (in FILE one a line, '#' starts a comment; or --step):
   irq LINE                 raise IRQ LINE (0-15) now
   irq-at N LINE            raise it at instruction N
   irq-every N LINE         raise it every N instructions; irq-stop LINE
+  uart-event BASE KIND     the UART at BASE signals rx, thre, line or modem;
+                           its IRQ is raised when IER and OUT2 let it through
   hook VECTOR              another program hooks VECTOR, chaining on
   routine VECTOR STEP...   a scripted routine on VECTOR; steps: record,
                            eoi1 (OUT 20h), eoi2 (OUT A0h), eoi=L (the line's

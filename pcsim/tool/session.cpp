@@ -112,6 +112,9 @@ void Session::step(const std::string& line) {
     } else if (cmd == "irq-stop") {
         need(w, 2, "irq-stop LINE");
         machine_.stopRaising(irqLine(w[1]));
+    } else if (cmd == "uart-event") {
+        need(w, 3, "uart-event BASE rx|thre|line|modem");
+        uartEvent(w[1], w[2]);
     } else if (cmd == "hook") {
         need(w, 2, "hook VECTOR");
         auto& h = machine_.hookVector(parseVector(w[1]));
@@ -156,6 +159,22 @@ void Session::report(const RunResult& r) {
         case Ending::CtrlC: status_ = 0; break;
         default: status_ = 125; break;
     }
+}
+
+void Session::uartEvent(const std::string& baseText, const std::string& kindText) {
+    uint64_t base = parseNumber(baseText.back() == 'h' || baseText.rfind("0x", 0) == 0 ? baseText : baseText + "h",
+                                "UART base");
+    if (!machine_.uart(uint16_t(base))) throw UsageError("no UART at " + baseText);
+    UartInterrupt kind;
+    if (kindText == "rx") kind = UartInterrupt::ReceivedData;
+    else if (kindText == "thre") kind = UartInterrupt::TransmitterEmpty;
+    else if (kindText == "line") kind = UartInterrupt::LineStatus;
+    else if (kindText == "modem") kind = UartInterrupt::ModemStatus;
+    else throw UsageError("unknown UART event '" + kindText + "': use rx, thre, line or modem");
+    bool raised = machine_.uartInterrupt(uint16_t(base), kind);
+    out_ << "UART " << hex(unsigned(base), 3) << "h " << kindText
+         << (raised ? " raised IRQ " + std::to_string(machine_.uart(uint16_t(base))->irq()) : " kept inside (IER/OUT2)")
+         << "\n";
 }
 
 // routine VECTOR STEP...  with steps record, eoi1, eoi2, eoi=L, seoi=L,

@@ -30,6 +30,7 @@ private:
     void run(const std::vector<std::string>& words, const std::string& tailText);
     void show(const std::vector<std::string>& words);
     void routine(const std::vector<std::string>& words);
+    void uartEvent(const std::string& base, const std::string& kind);
     void report(const RunResult& r);
     void showVectors(const std::vector<std::string>& which);
     void showMasks();

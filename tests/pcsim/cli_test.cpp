@@ -102,6 +102,14 @@ TEST(Cli, SessionStepsShareOneMachine) {
     EXPECT_NE(r.output.find("vector 0Dh D000:0008 -> D000"), std::string::npos) << r.output;
 }
 
+TEST(Cli, UartEventsFollowIerAndOut2) {
+    auto r = tool("--uart 3F8:ier=01,mcr=08 --uart 2F8 --step 'uart-event 3F8 rx' --step 'uart-event 2F8 rx'"
+                  " --step 'show masks'");
+    EXPECT_NE(r.output.find("UART 3F8h rx raised IRQ 4"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("UART 2F8h rx kept inside"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("primary   IMR 00 IRR 10"), std::string::npos) << r.output;
+}
+
 TEST(Cli, SessionScriptWithKeysAndComments) {
     std::string path = scriptFile("keys.txt", "# two keys, then the program reads them\n"
                                               "key 'o' k\n"

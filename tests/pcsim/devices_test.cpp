@@ -147,3 +147,53 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace pcsim
+
+namespace pcsim {
+namespace {
+
+TEST(UartInterrupts, ReachTheLineOnlyWithTheirIerBitAndOut2) {
+    MachineConfig c;
+    c.timerPeriod = 0;
+    Machine m(c);
+    auto& com1 = m.installRoutine(0x0C, RoutineScript().eoiPrimary());
+    Uart& u = *m.uart(0x3F8);
+    EXPECT_EQ(u.irq(), 4);
+    EXPECT_EQ(m.uart(0x2F8)->irq(), 3);
+    EXPECT_FALSE(m.uartInterrupt(0x3F8, UartInterrupt::ReceivedData));  // IER 00h
+    u.registers().ier = 0x01;
+    EXPECT_FALSE(m.uartInterrupt(0x3F8, UartInterrupt::ReceivedData));  // OUT2 off
+    EXPECT_EQ(u.registers().iir, 0x04);  // pending inside the UART all the same
+    EXPECT_FALSE(m.uartInterrupt(0x3F8, UartInterrupt::TransmitterEmpty));  // not enabled
+    u.registers().mcr = 0x08;
+    EXPECT_TRUE(m.uartInterrupt(0x3F8, UartInterrupt::ReceivedData));
+    m.idle(100);
+    EXPECT_EQ(com1.calls, 1u);
+    EXPECT_EQ(u.read(0x3FA), 0x04);
+    EXPECT_EQ(u.read(0x3FA), 0x01);  // identified once, then nothing pending
+}
+
+TEST(UartInterrupts, APortSilencedByAProgramNoLongerInterrupts) {
+    MachineConfig c;
+    c.uarts = {{0x3F8, UartRegisters{}}};
+    c.uarts[0].initial.ier = 0x01;
+    c.uarts[0].initial.mcr = 0x0B;
+    Machine m(c);
+    EXPECT_TRUE(m.uart(0x3F8)->passes(UartInterrupt::ReceivedData));
+    ASSERT_EQ(test::runFixture(m, "devices.com", "u").ending, Ending::Exit);
+    EXPECT_FALSE(m.uartInterrupt(0x3F8, UartInterrupt::ReceivedData));
+    EXPECT_EQ(m.pic().primary.irr & 0x10, 0);
+}
+
+TEST(UartInterrupts, ConfiguredLineOverridesTheStandardOne) {
+    MachineConfig c;
+    c.uarts = {{0x3F8, UartRegisters{}, 5}, {0x300, UartRegisters{}}};
+    c.uarts[0].initial.ier = 0x02;
+    c.uarts[0].initial.mcr = 0x08;
+    Machine m(c);
+    EXPECT_EQ(m.uart(0x300)->irq(), -1);
+    EXPECT_TRUE(m.uartInterrupt(0x3F8, UartInterrupt::TransmitterEmpty));
+    EXPECT_EQ(m.pic().primary.irr, 0x20);
+}
+
+}  // namespace
+}  // namespace pcsim

@@ -59,6 +59,9 @@ struct MultiplexProgram {
 struct UartConfig {
     uint16_t base = 0x3F8;
     UartRegisters initial{};
+    // The IRQ line its interrupt output is wired to; -1: the standard one
+    // for the base (standardIrqOf), if any.
+    int irq = -1;
 };
 
 // What int 2Fh holds at power-on.

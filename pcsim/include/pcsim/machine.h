@@ -159,6 +159,9 @@ public:
     Pic& picDevice();
     // The UART at `base`, or nullptr.
     Uart* uart(uint16_t base);
+    // The UART at `base` signals an event; it raises the UART's IRQ line when
+    // its IER bit and OUT2 let it through.  Returns whether it did.
+    bool uartInterrupt(uint16_t base, UartInterrupt kind);
     // The port log's accesses to the UART's eight registers.
     std::vector<PortAccess> uartAccesses(uint16_t base) const;
     const PortLog& portLog() const;

@@ -1,6 +1,8 @@
 // An 8250 serial port: its register file at base+0..base+7.  It keeps what
-// is written, answers reads, and raises no interrupts of its own (tests
-// raise the line with Machine::raiseIrq).
+// is written and answers reads.  It interrupts only when a test signals an
+// event (Machine::uartInterrupt): the event reaches the port's IRQ line when
+// its IER bit is set and OUT2 (MCR bit 3) lets the output through, as the
+// PC's wiring does.
 //
 //   base+0  RBR (read) / THR (write); DLL while LCR bit 7 (DLAB) is set
 //   base+1  IER (low 4 bits);          DLM while DLAB is set
@@ -31,9 +33,23 @@ struct UartRegisters {
     bool operator==(const UartRegisters&) const = default;
 };
 
+// The 8250's interrupt sources, by their IER bit.
+enum class UartInterrupt : uint8_t { ReceivedData = 0, TransmitterEmpty = 1, LineStatus = 2, ModemStatus = 3 };
+
+// The IRQ a PC wires a port at `base` to: 4 for 3F8h and 3E8h, 3 for 2F8h
+// and 2E8h, none (-1) elsewhere.
+int standardIrqOf(uint16_t base);
+
 class Uart {
 public:
-    Uart(uint16_t base, UartRegisters initial) : base_(base), regs_(initial) {}
+    Uart(uint16_t base, UartRegisters initial, int irq = -1) : base_(base), regs_(initial), irq_(irq) {}
+
+    int irq() const { return irq_; }
+    // True when an event of `kind` would reach the IRQ line now.
+    bool passes(UartInterrupt kind) const;
+    // The device signals an event: IIR identifies it until IIR or RBR is
+    // read.  Returns passes(kind).
+    bool signal(UartInterrupt kind);
 
     uint16_t base() const { return base_; }
     const UartRegisters& registers() const { return regs_; }
@@ -47,6 +63,7 @@ private:
     bool dlab() const { return (regs_.lcr & 0x80) != 0; }
     uint16_t base_;
     UartRegisters regs_;
+    int irq_;
 };
 
 }  // namespace pcsim
