@@ -26,30 +26,8 @@ skip_blanks:
     cmp al, 'M'
     je mouse_reset
 
-    mov bl, 0C0h                ; identifier under test
-search:
-    mov ah, bl
-    xor al, al
-    push bx
-    push ds
-    int 2Fh
-    pop ds
-    pop bx
-    cmp al, 0FFh
-    jne next_identifier
-    mov si, product
-    mov cx, product_length
-compare:
-    mov al, [es:di]
-    cmp al, [si]
-    jne next_identifier
-    inc si
-    inc di
-    loop compare
-    jmp found
-next_identifier:
-    inc bl
-    jnz search
+    call find_velotar
+    jnz found
     mov dx, none_text
     mov ah, 09h
     int 21h
@@ -57,6 +35,7 @@ next_identifier:
     int 21h
 
 found:
+    mov bl, al
     push cs
     pop es
     mov [identifier], bl
@@ -163,8 +142,8 @@ print_digit:
     int 21h
     ret
 
-product db "Velotar "
-product_length equ $ - product
+%include "find_velotar.inc"
+
 none_text db "none", 13, 10, "$"
 line_end db 13, 10, "$"
 letter db 0
