@@ -49,7 +49,7 @@ struct EmuDeleter {
 // Entry points and loop addresses inside the ROM.
 struct RomPoints {
     FarPtr iretStub, idleLoop;
-    FarPtr dosEntry, dosReturn, dosOutputLoop, dosBreak;
+    FarPtr dosEntry, dosReturn, dosOutputLoop, dosInputLoop, dosBreak;
     FarPtr kbdReadWait;
     FarPtr terminateAddress;  // int 22h at power-on
     FarPtr shellStackTop;
@@ -70,6 +70,7 @@ struct DosState {
     bool breakPending = false;  // Ctrl-Break seen by DOS's int 1Bh handler
     std::string console;
     ConsoleOutput output;
+    uint8_t inputFunction = 0;  // 01h, 07h or 08h while waiting for a key
     uint8_t lastReturnCode = 0;
     uint8_t lastTerminationType = 0;
 };
@@ -145,6 +146,9 @@ struct Core {
     // ---- DOS (dos.cpp, dos_console.cpp, dos_process.cpp) --------------
     void dosService();
     void dosOutputStep();
+    void startConsoleInput(uint8_t function);
+    void dosInputStep();
+    bool waitForKeyPress();
     void dosDefaultCtrlC();
     bool dosFunctionChecksBreak(uint8_t ah) const;
     bool takeCtrlC();
@@ -169,6 +173,7 @@ struct Core {
     std::optional<uint16_t> takeKey();
     void clearKeyBuffer();
     void pressKey(Key k);
+    uint8_t scanCodeForController() const;
     bool keyCanStillArrive() const;
 
     // ---- mouse, multiplex, scaffold (mouse.cpp, multiplex.cpp, routine.cpp)
@@ -210,6 +215,7 @@ struct Core {
 
     std::deque<Key> waitingKeys;     // pressed when a program waits for one
     std::deque<Key> controllerKeys;  // pressed, not yet taken by int 09h
+    uint8_t lastScanCode = 0;
 
     DosState dos;
     RunResult result;

@@ -128,6 +128,7 @@ void Core::portOut(uint16_t port, uint32_t value, unsigned width) {
 
 uint8_t Core::portInByte(uint16_t port) {
     if (port == 0x20 || port == 0x21 || port == 0xA0 || port == 0xA1) return pic.read(port);
+    if (port == 0x60) return scanCodeForController();
     for (auto& u : uarts)
         if (u.owns(port)) return u.read(port);
     return 0xFF;

@@ -41,6 +41,11 @@ void Core::dosService() {
         case 0x00:
             terminateProgram(Ending::Terminate, 0, TerminateVia::Function00);
             return;
+        case 0x01:
+        case 0x07:
+        case 0x08:
+            startConsoleInput(ah);
+            return;
         case 0x02:
             startConsoleOutput({r.R_DL}, false);
             return;
@@ -68,6 +73,12 @@ void Core::dosService() {
         }
         case 0x0B:
             r.R_AL = peekKey() ? 0xFF : 0x00;
+            return;
+        case 0x0C:  // flush the buffer, then an input function
+            clearKeyBuffer();
+            if (r.R_AL == 0x01 || r.R_AL == 0x07 || r.R_AL == 0x08) {
+                startConsoleInput(r.R_AL);
+            }
             return;
         case 0x19:
             r.R_AL = 2;

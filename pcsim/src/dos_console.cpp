@@ -44,6 +44,32 @@ void Core::dosOutputStep() {
     setCsIp(rom.dosReturn);
 }
 
+// Functions 01h, 07h and 08h wait for a key in DOS's input loop, with
+// interrupts enabled.
+void Core::startConsoleInput(uint8_t function) {
+    dos.inputFunction = function;
+    setCsIp(rom.dosInputLoop);
+}
+
+// One pass of the input loop: 01h and 08h look for Ctrl-C; a key ends the
+// wait with its character in AL (01h echoes it).
+void Core::dosInputStep() {
+    uint8_t fn = dos.inputFunction;
+    if (fn != 0x07 && takeCtrlC()) {
+        dos.inputFunction = 0;
+        enterBreakHandler();
+        return;
+    }
+    if (auto k = takeKey()) {
+        dos.inputFunction = 0;
+        x().R_AL = uint8_t(*k);
+        if (fn == 0x01) consoleByte(uint8_t(*k));
+        setCsIp(rom.dosReturn);
+        return;
+    }
+    waitForKeyPress();
+}
+
 // DOS saw Ctrl-C: echo it, then int 23h with the registers the function was
 // called with; if the handler returns, the function starts again.
 void Core::enterBreakHandler() {

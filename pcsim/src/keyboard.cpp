@@ -66,11 +66,20 @@ void Core::pressKey(Key k) {
     raiseIrq(1);
 }
 
+// What port 60h shows: the make code of the key the controller holds (46h,
+// Scroll Lock/Break, for Ctrl-Break), or the last one.
+uint8_t Core::scanCodeForController() const {
+    if (controllerKeys.empty()) return lastScanCode;
+    const Key& k = controllerKeys.front();
+    return k.ctrlBreak ? 0x46 : uint8_t(k.word >> 8);
+}
+
 // int 09h: one key from the controller.  Returns 1 for Ctrl-Break, which
 // the ROM code then reports through int 1Bh.
 uint8_t Core::int09Service() {
     if (controllerKeys.empty()) return 0;
     Key k = controllerKeys.front();
+    lastScanCode = scanCodeForController();
     controllerKeys.pop_front();
     if (!controllerKeys.empty()) raiseIrq(1);  // the controller has the next one ready
     if (k.ctrlBreak) {
@@ -87,6 +96,19 @@ bool Core::keyCanStillArrive() const {
     return !waitingKeys.empty() || !timedKeys.empty() || !controllerKeys.empty() || (pic.state().primary.irr & 0x02);
 }
 
+// A read found the buffer empty: press the next queued key, or end the
+// run when no key can come any more.  False when the run ends.
+bool Core::waitForKeyPress() {
+    if (!waitingKeys.empty()) {
+        pressKey(waitingKeys.front());
+        waitingKeys.pop_front();
+        return true;
+    }
+    if (keyCanStillArrive()) return true;
+    finish(Ending::WaitingForKey);
+    return false;
+}
+
 void Core::int16Service() {
     auto& r = x();
     uint8_t fn = r.R_AH;
@@ -99,14 +121,7 @@ void Core::int16Service() {
                 r.R_AX = *k;
                 return;
             }
-            if (!waitingKeys.empty()) {
-                pressKey(waitingKeys.front());
-                waitingKeys.pop_front();
-            } else if (!keyCanStillArrive()) {
-                finish(Ending::WaitingForKey);
-                return;
-            }
-            setCsIp(rom.kbdReadWait);
+            if (waitForKeyPress()) setCsIp(rom.kbdReadWait);
             return;
         }
         case 0x01:

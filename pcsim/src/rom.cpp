@@ -53,10 +53,11 @@ void Core::emitBios(Emitter& e) {
     e.cli().movAlImm(0x20).outImmAl(0x20);
     e.pop(Reg16::ax).popDs().iret();
 
-    // int 09h: the keyboard interrupt.  The trap takes the key from the
-    // keyboard controller; AL=1 comes back for Ctrl-Break.
+    // int 09h: the keyboard interrupt.  It reads the scan code from port
+    // 60h; the trap takes the key from the keyboard controller; AL=1 comes
+    // back for Ctrl-Break.
     setVector(mem, 0x09, e.here());
-    e.push(Reg16::ax);
+    e.push(Reg16::ax).inAlImm(0x60);
     addTrap(e.here(), [this] { x().R_AL = int09Service(); });
     e.testAlAl().jz("kbd_eoi").intN(0x1B);
     e.label("kbd_eoi").cli().movAlImm(0x20).outImmAl(0x20).pop(Reg16::ax).iret();
@@ -118,6 +119,10 @@ void Core::emitDos(Emitter& e) {
     e.label("out").sti();
     addTrap(e.here(), [this] { dosOutputStep(); });
     e.nop().jmpShort("out");
+    rom.dosInputLoop = e.here();
+    e.label("in").sti();
+    addTrap(e.here(), [this] { dosInputStep(); });
+    e.nop().jmpShort("in");
     rom.dosBreak = e.here();
     e.intN(0x23).jmpShort("int21");
 }

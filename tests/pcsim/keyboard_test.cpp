@@ -102,3 +102,51 @@ TEST(Keyboard, CtrlBreakCallsInt1BAndLeavesAZeroWordInAnEmptiedBuffer) {
 
 }  // namespace
 }  // namespace pcsim
+
+namespace pcsim {
+namespace {
+
+TEST(DosInput, WaitsForKeysEchoesWith01hAndPasses07hCtrlCThrough) {
+    Machine m;
+    m.typeText("ab");
+    m.typeKey(keys::CtrlC);
+    auto r = test::runFixture(m, "dosin.com");
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(r.console, "ab");
+    EXPECT_EQ(r.exitCode, 3);
+}
+
+TEST(DosInput, CtrlCWhile08hWaitsEndsTheProgram) {
+    Machine m;
+    m.typeKey(keys::ascii('a'));
+    m.typeKey(keys::CtrlC);
+    auto r = test::runFixture(m, "dosin.com");
+    EXPECT_EQ(r.ending, Ending::CtrlC) << r.describe();
+    EXPECT_EQ(r.console, "a^C\r\n");
+}
+
+TEST(DosInput, WaitWithNoKeyLeftEndsTheRun) {
+    Machine m;
+    auto r = test::runFixture(m, "dosin.com");
+    EXPECT_EQ(r.ending, Ending::WaitingForKey);
+    m.typeText("xyz");
+    auto done = m.resume();
+    EXPECT_EQ(done.ending, Ending::Exit);
+    EXPECT_EQ(done.console, "xy");
+    EXPECT_EQ(done.exitCode, 'z');
+}
+
+TEST(KeyboardController, Int09hReadsTheScanCodeFromPort60h) {
+    Machine m;
+    m.typeKeyAt(keys::ascii('a'), m.instructions() + 5);
+    m.typeKeyAt(keys::CtrlBreak, m.instructions() + 500);
+    m.idle(1000);
+    auto reads = m.portLog().readsFrom(0x60);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].value, 0x1Eu);
+    EXPECT_EQ(reads[1].value, 0x46u);
+    EXPECT_EQ(reads[0].at.segment, layout::romSegment);
+}
+
+}  // namespace
+}  // namespace pcsim
