@@ -14,28 +14,6 @@ using pcsim::Ending;
 using pcsim::FarPtr;
 using pcsim::Machine;
 
-constexpr std::uint8_t kDosSetVector = 0x25;
-constexpr std::uint8_t kDosGetVector = 0x35;
-
-struct DosCall {
-    std::uint8_t function;
-    std::uint8_t al;
-    bool interruptsEnabled;
-    std::uint64_t at;
-};
-
-// The int 21h calls made since `from`, in order.
-std::vector<DosCall> DosCallsSince(const pcsim::HandlerWatch& watch, std::uint64_t from)
-{
-    std::vector<DosCall> calls;
-    for (const pcsim::HandlerCall& c : watch.calls) {
-        if (c.enteredAt >= from && !c.hardware) {
-            calls.push_back({c.entry.ah(), c.entry.al(), (c.entry.flags & pcsim::flag::IF) != 0, c.enteredAt});
-        }
-    }
-    return calls;
-}
-
 const std::set<std::uint8_t> kHookedVectors{0x08, 0x0D, 0x2F, 0x33};
 
 pcsim::MachineConfig RoadConfig()
@@ -192,14 +170,11 @@ TEST(Installation, NoInterruptIsTakenWhileTheVectorsAreHooked)
 
     std::uint64_t groupStart = 0;
     std::uint64_t groupEnd = 0;
-    for (const pcsim::HandlerCall& c : dos.calls) {
-        if (c.enteredAt < start || c.hardware) {
-            continue;
+    for (const DosCall& c : DosCallsSince(dos, start)) {
+        if (c.function == kDosGetVector && c.al == 0x08 && groupStart == 0) {
+            groupStart = c.at;
         }
-        if (c.entry.ah() == kDosGetVector && c.entry.al() == 0x08 && groupStart == 0) {
-            groupStart = c.enteredAt;
-        }
-        if (c.entry.ah() == kDosSetVector && c.entry.al() == 0x33) {
+        if (c.function == kDosSetVector && c.al == 0x33) {
             groupEnd = c.returnedAt;
         }
     }

@@ -14,9 +14,6 @@ using pcsim::Ending;
 using pcsim::FarPtr;
 using pcsim::Machine;
 
-constexpr std::uint8_t kDosSetVector = 0x25;
-constexpr std::uint8_t kDosGetVector = 0x35;
-
 // Which vectors the run read and set through DOS since `from`.
 struct VectorCalls {
     std::vector<std::uint8_t> read;
@@ -25,15 +22,15 @@ struct VectorCalls {
 VectorCalls VectorCallsSince(const pcsim::HandlerWatch& dos, std::uint64_t from)
 {
     VectorCalls calls;
-    for (const pcsim::HandlerCall& c : dos.calls) {
-        if (c.hardware || c.enteredAt < from || c.entry.al() == 0x1B || c.entry.al() == 0x23) {
+    for (const DosCall& c : DosCallsSince(dos, from)) {
+        if (c.al == 0x1B || c.al == 0x23) {
             continue;  // the break guards' own two vectors aside
         }
-        if (c.entry.ah() == kDosGetVector) {
-            calls.read.push_back(c.entry.al());
+        if (c.function == kDosGetVector) {
+            calls.read.push_back(c.al);
         }
-        if (c.entry.ah() == kDosSetVector) {
-            calls.set.push_back(c.entry.al());
+        if (c.function == kDosSetVector) {
+            calls.set.push_back(c.al);
         }
     }
     return calls;

@@ -134,6 +134,18 @@ pcsim::RoutineScript DriverRoutine(int line)
     return script;
 }
 
+std::vector<DosCall> DosCallsSince(const pcsim::HandlerWatch& watch, std::uint64_t from)
+{
+    std::vector<DosCall> calls;
+    for (const pcsim::HandlerCall& c : watch.calls) {
+        if (c.enteredAt >= from && !c.hardware) {
+            calls.push_back({c.entry.ah(), c.entry.al(), (c.entry.flags & pcsim::flag::IF) != 0, c.enteredAt,
+                             c.returnedAt});
+        }
+    }
+    return calls;
+}
+
 std::string RunMpxctl(pcsim::Machine& machine, std::string_view command)
 {
     const pcsim::RunResult r = machine.run(kMpxctl, command);

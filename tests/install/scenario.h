@@ -69,6 +69,24 @@ inline constexpr std::uint8_t kArmedMcr = 0x0B;
 // the secondary controller for lines 8-15, then one to the primary.
 pcsim::RoutineScript DriverRoutine(int line);
 
+// DOS's SetVector and GetVector functions (AH).
+inline constexpr std::uint8_t kDosSetVector = 0x25;
+inline constexpr std::uint8_t kDosGetVector = 0x35;
+
+// One int 21h call a run made: AH, AL, whether IF was set on entry, and
+// when it was entered and returned.
+struct DosCall {
+    std::uint8_t function;
+    std::uint8_t al;
+    bool interruptsEnabled;
+    std::uint64_t at;
+    std::uint64_t returnedAt;
+};
+
+// The int 21h calls made (not hardware interrupts) since `from`, in order,
+// from a watch on vector 21h.
+std::vector<DosCall> DosCallsSince(const pcsim::HandlerWatch& watch, std::uint64_t from);
+
 // Runs MPXCTL.COM with a one-letter command; returns its console output.
 std::string RunMpxctl(pcsim::Machine& machine, std::string_view command);
 
