@@ -21,29 +21,37 @@ TEST(MultiplexInterface, AnotherProgramQueriesSuspendsAndResumesTheCopy)
     m.picDevice().write(0x21, static_cast<std::uint8_t>(mask));
     ASSERT_EQ(IdleEnding(m), Ending::BudgetExhausted);
 
-    // Active: AL = FFh, BL = 00h, DH = hardware IRQ 10, DL = software IRQ 5.
-    EXPECT_EQ(RunMpxctl(m, "Q"), "C0 Q FF 00 0A 05\r\n");
-    m.raiseIrq(10);
-    ASSERT_EQ(IdleEnding(m), Ending::BudgetExhausted);
-    EXPECT_EQ(software.calls, 1u);
-    EXPECT_EQ(previousIrq10.calls, 0u);
-
-    // Suspended: AL comes back unchanged, BL = FFh, and the device's
-    // interrupt goes to the vector's previous handler only.
-    EXPECT_EQ(RunMpxctl(m, "S"), "C0 S 04\r\n");
-    EXPECT_EQ(RunMpxctl(m, "Q"), "C0 Q FF FF 0A 05\r\n");
-    m.raiseIrq(10);
-    ASSERT_EQ(IdleEnding(m), Ending::BudgetExhausted);
-    EXPECT_EQ(software.calls, 1u);
-    EXPECT_EQ(previousIrq10.calls, 1u);
-
-    // Resumed: redirected again.
-    EXPECT_EQ(RunMpxctl(m, "R"), "C0 R 03\r\n");
-    EXPECT_EQ(RunMpxctl(m, "Q"), "C0 Q FF 00 0A 05\r\n");
-    m.raiseIrq(10);
-    ASSERT_EQ(IdleEnding(m), Ending::BudgetExhausted);
-    EXPECT_EQ(software.calls, 2u);
-    EXPECT_EQ(previousIrq10.calls, 1u);
+    // Each phase: the command MPXCTL sends (none for the first), its reply,
+    // QueryStatus afterwards, and who has served IRQ 10 so far once the
+    // device raised it one more time.
+    struct Phase {
+        const char* name;
+        const char* command;
+        const char* reply;
+        const char* status;
+        unsigned softwareCalls;
+        unsigned previousCalls;
+    };
+    const Phase phases[] = {
+        // Active: AL = FFh, BL = 00h, DH = hardware IRQ 10, DL = software IRQ 5.
+        {"active", nullptr, nullptr, "C0 Q FF 00 0A 05\r\n", 1, 0},
+        // Suspended: AL comes back unchanged, BL = FFh, and the device's
+        // interrupt goes to the vector's previous handler only.
+        {"suspended", "S", "C0 S 04\r\n", "C0 Q FF FF 0A 05\r\n", 1, 1},
+        // Resumed: redirected again.
+        {"resumed", "R", "C0 R 03\r\n", "C0 Q FF 00 0A 05\r\n", 2, 1},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        if (phase.command != nullptr) {
+            EXPECT_EQ(RunMpxctl(m, phase.command), phase.reply);
+        }
+        EXPECT_EQ(RunMpxctl(m, "Q"), phase.status);
+        m.raiseIrq(10);
+        ASSERT_EQ(IdleEnding(m), Ending::BudgetExhausted);
+        EXPECT_EQ(software.calls, phase.softwareCalls);
+        EXPECT_EQ(previousIrq10.calls, phase.previousCalls);
+    }
     EXPECT_EQ(m.pic().primary.isr, 0);
     EXPECT_EQ(m.pic().secondary.isr, 0);
 
