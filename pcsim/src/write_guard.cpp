@@ -7,17 +7,18 @@
 namespace pcsim {
 
 void WriteGuard::allowRange(uint32_t linear, uint32_t length) {
+    if (allowed_.empty()) allowed_.assign(0x100000, 0);
     for (uint32_t i = 0; i < length; ++i) allowed_[(linear + i) & 0xFFFFF] = 1;
 }
 
 void WriteGuard::clearAllowances() {
-    std::fill(allowed_.begin(), allowed_.end(), 0);
+    allowed_.clear();
     owners_.clear();
 }
 
 void WriteGuard::check(uint32_t address, uint8_t width, uint32_t value, uint16_t owner, uint16_t foreground,
                        FarPtr at, uint64_t instruction) {
-    bool ok = true;
+    bool ok = !allowed_.empty();
     for (uint32_t i = 0; i < width && ok; ++i) {
         uint32_t a = (address + i) & 0xFFFFF;
         ok = allowed_[a] != 0;

@@ -27,7 +27,6 @@ struct GuardViolation {
 
 class WriteGuard {
 public:
-    WriteGuard() : allowed_(0x100000, 0) {}
 
     void enable() { enabled_ = true; }
     void disable() { enabled_ = false; }
@@ -55,7 +54,7 @@ public:
 
 private:
     bool enabled_ = false;
-    std::vector<uint8_t> allowed_;
+    std::vector<uint8_t> allowed_;  // one byte per address, made on the first allowance
     std::set<uint16_t> owners_;
     std::vector<GuardViolation> violations_;
 };
