@@ -39,7 +39,7 @@ void Core::installMultiplexPrograms() {
 
 SoftwareRoutine& Core::installRoutine(uint8_t vector, const RoutineScript& script) {
     FarPtr at = scaffoldAlloc(uint16_t(32 + script.steps().size() * 24));
-    routines.push_back({vector, at, mem.farPtr(uint32_t(vector) * 4), 0, {}});
+    routines.push_back({vector, at, mem.farPtr(uint32_t(vector) * 4), 0, {}, {}});
     SoftwareRoutine* rt = &routines.back();
     Emitter e(mem, at.segment, uint16_t(at.offset + 8));  // the previous handler lives at offset 0
     mem.setFarPtr(at.linear(), rt->previous);
@@ -53,7 +53,10 @@ SoftwareRoutine& Core::installRoutine(uint8_t vector, const RoutineScript& scrip
             case RoutineScript::Op::RecordRegisters: {
                 FarPtr t = e.here();
                 e.nop();
-                addTrap(t, [this, rt] { rt->recorded.push_back(registers()); });
+                addTrap(t, [this, rt] {
+                    rt->recorded.push_back(registers());
+                    rt->recordedAt.push_back(tsc());
+                });
                 break;
             }
             case RoutineScript::Op::OutByte:
@@ -94,12 +97,15 @@ SoftwareRoutine& Core::installRoutine(uint8_t vector, const RoutineScript& scrip
 
 ChainHook& Core::hookVector(uint8_t vector) {
     FarPtr at = scaffoldAlloc(16);
-    hooks.push_back({vector, {at.segment, uint16_t(at.offset + 4)}, mem.farPtr(uint32_t(vector) * 4), 0});
+    hooks.push_back({vector, {at.segment, uint16_t(at.offset + 4)}, mem.farPtr(uint32_t(vector) * 4), 0, {}});
     ChainHook* h = &hooks.back();
     mem.setFarPtr(at.linear(), h->previous);
     Emitter e(mem, at.segment, uint16_t(at.offset + 4));
     e.nop().jmpFarCsMem(at.offset);
-    addTrap(h->entry, [h] { ++h->calls; });
+    addTrap(h->entry, [this, h] {
+        ++h->calls;
+        h->entries.push_back(registers());
+    });
     mem.setFarPtr(uint32_t(vector) * 4, h->entry);
     return *h;
 }

@@ -35,6 +35,9 @@ TEST(Dispatch, SoftwareIntClearsIfAndTfAndIretRestoresEveryFlag) {
     // The frame on the routine's stack: IP, CS, FLAGS of the caller.
     EXPECT_EQ(routine.recorded[0].sp(), call.entry.sp() - 6);
     EXPECT_EQ(call.stackDepth(), 6);
+    ASSERT_EQ(routine.recordedAt.size(), 1u);
+    EXPECT_GE(routine.recordedAt[0], call.enteredAt);
+    EXPECT_LT(routine.recordedAt[0], call.returnedAt);
 }
 
 TEST(Dispatch, AHookChainsToThePreviousHandlerAndOneIretReturnsToTheProgram) {
@@ -48,6 +51,9 @@ TEST(Dispatch, AHookChainsToThePreviousHandlerAndOneIretReturnsToTheProgram) {
     ASSERT_EQ(r.ending, Ending::Exit);
     EXPECT_EQ(hook.calls, 1u);
     EXPECT_EQ(first.calls, 1u);
+    // The routine behind the hook is entered with the frame the hook got.
+    ASSERT_EQ(hook.entries.size(), 1u);
+    EXPECT_EQ(hook.entries[0].sssp(), first.recorded.at(0).sssp());
     ASSERT_EQ(watch.calls.size(), 1u);
     EXPECT_TRUE(watch.calls[0].preservedEverything());
 }

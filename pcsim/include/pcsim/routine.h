@@ -71,6 +71,7 @@ struct SoftwareRoutine {
     FarPtr previous{};                   // the vector's handler before
     uint32_t calls = 0;                  // times entered
     std::vector<Registers> recorded;     // one per RecordRegisters step executed
+    std::vector<uint64_t> recordedAt;    // the instruction count of each
 };
 
 // A program that hooked a vector (Machine::hookVector): its handler counts
@@ -80,6 +81,7 @@ struct ChainHook {
     FarPtr entry{};
     FarPtr previous{};
     uint32_t calls = 0;
+    std::vector<Registers> entries;  // the registers of each call on entry
 };
 
 // Calls that reached one of the configured multiplex programs with its own
