@@ -220,9 +220,14 @@ TEST(EnvironmentBlock, IrqsOfVariablesNeverReachTheInstaller)
     ExpectState(run.view.state, {.firstPort = 1});
 }
 
-std::vector<std::uint8_t> BlockBytes(const std::string& text)
+// A help request ("/?") on a machine whose program gets `block`, byte for
+// byte, as its environment.
+ProbeRun RunHelpWithBlock(VelotarProbe& probe, const std::string& block)
 {
-    return {text.begin(), text.end()};
+    pcsim::RunOptions options;
+    options.tail = "/?";
+    options.environmentBlock = std::vector<std::uint8_t>(block.begin(), block.end());
+    return probe.Run(options);
 }
 
 // A block without its closing double zero ends at the end of its memory:
@@ -234,10 +239,7 @@ TEST(EnvironmentBlock, WithoutItsDoubleZeroEndsAtTheBlocksEnd)
     const std::string text("a=1\0zulcom9=abcdefghijklmnopqrst", 32);  // two whole paragraphs
     const Frame frame = FrameOf(Bus::Isa);
     VelotarProbe probe;
-    pcsim::RunOptions options;
-    options.tail = "/?";
-    options.environmentBlock = BlockBytes(text);
-    const ProbeRun run = probe.Run(options);
+    const ProbeRun run = RunHelpWithBlock(probe, text);
 
     ExpectOrderlyEnd(run);
     EXPECT_EQ(run.outcome, Outcome::Usage);
@@ -255,10 +257,7 @@ TEST(EnvironmentBlock, WithoutItsDoubleZeroTheLastVariableCounts)
 {
     const std::string text("PATH=C:\\DOS\0X=1234\0ZULCOM1=/a2e0", 32);
     VelotarProbe probe;
-    pcsim::RunOptions options;
-    options.tail = "/?";
-    options.environmentBlock = BlockBytes(text);
-    const ProbeRun run = probe.Run(options);
+    const ProbeRun run = RunHelpWithBlock(probe, text);
 
     ExpectOrderlyEnd(run);
     EXPECT_EQ(run.outcome, Outcome::Usage);
