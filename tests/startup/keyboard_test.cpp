@@ -37,76 +37,78 @@ void TypeAhead(pcsim::Machine& machine, int count)
     ASSERT_EQ(machine.keyBuffer().size(), static_cast<std::size_t>(count));
 }
 
-// With the enhanced functions, the marker comes back on the first enhanced
-// read; the prompt then discards with 11h/10h before its basic read.
-TEST(KeyboardProbe, EnhancedBiosKeepsTheEnhancedFunctions)
+// The int 16h functions of a probe that settles on the basic functions:
+// the marker stored, 16 enhanced reads, then the prompt's basic discard and
+// read.
+std::vector<std::uint8_t> BasicFallbackFunctions()
 {
-    pcsim::Machine machine;
-    const pcsim::HandlerWatch& bios = machine.watchVector(0x16);
-    const auto outcome = StartWithKey(machine, "/?");
-    ExpectExit(outcome, 0);
-    const std::uint16_t segment = static_cast<std::uint16_t>(outcome.result.psp + 0x10);
-    EXPECT_EQ(KeyboardFunctions(bios, segment), (std::vector<std::uint8_t>{0x05, 0x10, 0x01, 0x11, 0x00}));
-    ASSERT_FALSE(bios.calls.empty());
-    EXPECT_EQ(bios.calls.front().entry.cx(), 0xFFFF) << "the marker key word";
-    EXPECT_EQ(KeyboardFunctionOffset(machine, outcome.result.psp), 0x10);
+    std::vector<std::uint8_t> functions{0x05};
+    functions.insert(functions.end(), 16, 0x10);
+    functions.insert(functions.end(), {0x01, 0x01, 0x00});
+    return functions;
 }
 
-// Without them, the 16 enhanced reads return at once and the probe settles
-// on the basic functions without waiting for a key.
-TEST(KeyboardProbe, BasicBiosFallsBackAfterSixteenReads)
+// One help run ("/?"): the BIOS, the keys typed ahead at the DOS prompt,
+// the keys pressed while the program runs, and what the probe and prompt
+// called and settled on.
+struct ProbeCase {
+    const char* name;
+    bool enhancedKeyboard;
+    int typedAhead;
+    std::vector<pcsim::Key> keys;
+    std::vector<std::uint8_t> functions;
+    std::uint8_t functionOffset;
+};
+
+void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
+
+class KeyboardProbe : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(KeyboardProbe, FunctionsCalledAndKept)
 {
+    const ProbeCase& c = GetParam();
     pcsim::MachineConfig config;
-    config.enhancedKeyboard = false;
+    config.enhancedKeyboard = c.enhancedKeyboard;
     pcsim::Machine machine(config);
+    if (c.typedAhead > 0) {
+        TypeAhead(machine, c.typedAhead);
+    }
     const pcsim::HandlerWatch& bios = machine.watchVector(0x16);
-    const auto outcome = StartWithKey(machine, "/?");
+    const auto outcome = Start(machine, {.tail = "/?", .keys = c.keys});
     ExpectExit(outcome, 0);
-    EXPECT_EQ(outcome.keysLeft, 0u);
-    const std::uint16_t segment = static_cast<std::uint16_t>(outcome.result.psp + 0x10);
-    std::vector<std::uint8_t> expected{0x05};
-    expected.insert(expected.end(), 16, 0x10);
-    expected.insert(expected.end(), {0x01, 0x01, 0x00});
-    EXPECT_EQ(KeyboardFunctions(bios, segment), expected);
-    EXPECT_EQ(KeyboardFunctionOffset(machine, outcome.result.psp), 0x00);
-    EXPECT_EQ(outcome.result.console, ErrorExitConsole(kUsageText));
-}
-
-// Keys typed before the start come out of the buffer ahead of the marker;
-// the probe reads past them and leaves the buffer empty for the prompt.
-TEST(KeyboardProbe, KeysTypedBeforeTheStartAreDiscarded)
-{
-    pcsim::Machine machine;
-    TypeAhead(machine, 3);
-    const pcsim::HandlerWatch& bios = machine.watchVector(0x16);
-    const auto outcome = StartWithKey(machine, "/?");
-    ExpectExit(outcome, 0);
-    EXPECT_EQ(outcome.keysLeft, 0u) << "a typed-ahead key ended the prompt";
+    EXPECT_EQ(outcome.keysLeft, 0u) << "a typed-ahead key ended the prompt, or the probe read too few";
     EXPECT_TRUE(machine.keyBuffer().empty());
     const std::uint16_t segment = static_cast<std::uint16_t>(outcome.result.psp + 0x10);
-    EXPECT_EQ(KeyboardFunctions(bios, segment),
-              (std::vector<std::uint8_t>{0x05, 0x10, 0x10, 0x10, 0x10, 0x01, 0x11, 0x00}));
-    EXPECT_EQ(KeyboardFunctionOffset(machine, outcome.result.psp), 0x10);
-}
-
-// A full buffer has no room for the marker: the probe reads the 15 keys,
-// then waits for a 16th key press, and settles on the basic functions.
-TEST(KeyboardProbe, FullBufferWaitsForSixteenKeys)
-{
-    pcsim::Machine machine;
-    TypeAhead(machine, 15);
-    const pcsim::HandlerWatch& bios = machine.watchVector(0x16);
-    const auto outcome = Start(machine, {.tail = "/?", .keys = {pcsim::keys::ascii('z'), pcsim::keys::Enter}});
-    ExpectExit(outcome, 0);
-    EXPECT_EQ(outcome.keysLeft, 0u) << "the probe stopped before the 16th read, or the prompt read none";
-    const std::uint16_t segment = static_cast<std::uint16_t>(outcome.result.psp + 0x10);
-    std::vector<std::uint8_t> expected{0x05};
-    expected.insert(expected.end(), 16, 0x10);
-    expected.insert(expected.end(), {0x01, 0x01, 0x00});
-    EXPECT_EQ(KeyboardFunctions(bios, segment), expected);
-    EXPECT_EQ(KeyboardFunctionOffset(machine, outcome.result.psp), 0x00);
+    EXPECT_EQ(KeyboardFunctions(bios, segment), c.functions);
+    ASSERT_FALSE(bios.calls.empty());
+    EXPECT_EQ(bios.calls.front().entry.cx(), 0xFFFF) << "the marker key word";
+    EXPECT_EQ(KeyboardFunctionOffset(machine, outcome.result.psp), c.functionOffset);
     EXPECT_EQ(outcome.result.console, ErrorExitConsole(kUsageText));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyboardProbe,
+    testing::Values(
+        // With the enhanced functions, the marker comes back on the first
+        // enhanced read; the prompt then discards with 11h/10h before its
+        // basic read.
+        ProbeCase{"EnhancedBiosKeepsTheEnhancedFunctions", true, 0, {pcsim::keys::Enter},
+                  {0x05, 0x10, 0x01, 0x11, 0x00}, 0x10},
+        // Without them, the 16 enhanced reads return at once and the probe
+        // settles on the basic functions without waiting for a key.
+        ProbeCase{"BasicBiosFallsBackAfterSixteenReads", false, 0, {pcsim::keys::Enter},
+                  BasicFallbackFunctions(), 0x00},
+        // Keys typed before the start come out of the buffer ahead of the
+        // marker; the probe reads past them and leaves the buffer empty for
+        // the prompt.
+        ProbeCase{"KeysTypedBeforeTheStartAreDiscarded", true, 3, {pcsim::keys::Enter},
+                  {0x05, 0x10, 0x10, 0x10, 0x10, 0x01, 0x11, 0x00}, 0x10},
+        // A full buffer has no room for the marker: the probe reads the 15
+        // keys, then waits for a 16th key press, and settles on the basic
+        // functions.
+        ProbeCase{"FullBufferWaitsForSixteenKeys", true, 15, {pcsim::keys::ascii('z'), pcsim::keys::Enter},
+                  BasicFallbackFunctions(), 0x00}),
+    [](const testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
 
 class TypedAheadOfThePrompt : public testing::TestWithParam<bool> {};
 
