@@ -18,40 +18,57 @@ std::vector<std::uint8_t> Signature()
     return {bytes.begin(), bytes.begin() + 86};
 }
 
-// FatalExit 1-3: the message through PrintString right behind the start,
-// no prompt (the key stays unused), the index as exit code.
-TEST(FatalExit, AlreadyInstalledEndsWithCodeOne)
+// A copy of ours answering InstallCheck on C0h.
+pcsim::MachineConfig CopyInstalled()
 {
     pcsim::MachineConfig config;
     config.multiplexPrograms.push_back(pcsim::MultiplexProgram{0xC0, 0xFF, Signature()});
-    pcsim::Machine machine(config);
-    const auto outcome = Start(machine, {.tail = "/I5 /I4", .keys = {pcsim::keys::Enter}});
-    ExpectExit(outcome, 1);
-    EXPECT_EQ(outcome.result.console, StartPrefix() + kFatalAlreadyInstalled);
-    EXPECT_EQ(outcome.keysLeft, 1u);
+    return config;
 }
 
-TEST(FatalExit, NoFreeIdentifierEndsWithCodeTwo)
+// Other programs on every identifier from C0h to FFh.
+pcsim::MachineConfig EveryIdentifierTaken()
 {
     pcsim::MachineConfig config;
     for (unsigned id = 0xC0; id <= 0xFF; ++id) {
         config.multiplexPrograms.push_back(pcsim::MultiplexProgram{static_cast<std::uint8_t>(id), 0x01, {}});
     }
-    pcsim::Machine machine(config);
-    const auto outcome = Start(machine, {.tail = "/I5 /I4", .keys = {pcsim::keys::Enter}});
-    ExpectExit(outcome, 2);
-    EXPECT_EQ(outcome.result.console, StartPrefix() + kFatalNoIdentifier);
+    return config;
+}
+
+pcsim::MachineConfig PlainMachine() { return {}; }
+
+struct FatalCase {
+    const char* name;
+    pcsim::MachineConfig (*config)();
+    const char* tail;
+    std::uint8_t exitCode;
+    const std::string* message;
+};
+
+void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
+
+class FatalExitWithCode : public testing::TestWithParam<FatalCase> {};
+
+// FatalExit 1-3: the message through PrintString right behind the start,
+// no prompt (the key stays unused), the index as exit code.
+TEST_P(FatalExitWithCode, MessageBehindTheStartAndItsIndexAsExitCode)
+{
+    const FatalCase& c = GetParam();
+    pcsim::Machine machine(c.config());
+    const auto outcome = Start(machine, {.tail = c.tail, .keys = {pcsim::keys::Enter}});
+    ExpectExit(outcome, c.exitCode);
+    EXPECT_EQ(outcome.result.console, StartPrefix() + *c.message);
     EXPECT_EQ(outcome.keysLeft, 1u);
 }
 
-TEST(FatalExit, NothingToRemoveEndsWithCodeThree)
-{
-    pcsim::Machine machine;
-    const auto outcome = Start(machine, {.tail = "/D", .keys = {pcsim::keys::Enter}});
-    ExpectExit(outcome, 3);
-    EXPECT_EQ(outcome.result.console, StartPrefix() + kFatalNotInstalled);
-    EXPECT_EQ(outcome.keysLeft, 1u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FatalExitWithCode,
+    testing::Values(FatalCase{"AlreadyInstalledEndsWithCodeOne", CopyInstalled, "/I5 /I4", 1, &kFatalAlreadyInstalled},
+                    FatalCase{"NoFreeIdentifierEndsWithCodeTwo", EveryIdentifierTaken, "/I5 /I4", 2,
+                              &kFatalNoIdentifier},
+                    FatalCase{"NothingToRemoveEndsWithCodeThree", PlainMachine, "/D", 3, &kFatalNotInstalled}),
+    [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 // Message 0 comes from the entry stub before any C++ runs: no screen clear,
 // no banner, and the end goes through the int 20h at PSP:0000.
