@@ -165,11 +165,7 @@ INSTANTIATE_TEST_SUITE_P(Installation, TextOnC0,
 TEST(Installation, CopyLeftInertByARemovalIsNotSeen)
 {
     Machine m;
-    ASSERT_EQ(RunVelotar(m, "/I5 /I4").ending, Ending::KeepResident);
-    m.hookVector(0x08);
-    const pcsim::RunResult removal = RunVelotar(m, "/D");
-    ASSERT_EQ(removal.ending, Ending::Exit) << removal.describe();
-    ASSERT_NE(removal.console.find(kLeftInMemoryText), std::string::npos);
+    LeaveCopyStopped(m, "/I5 /I4");
 
     const pcsim::RunResult r = RunVelotar(m, "/I10 /I3");
 

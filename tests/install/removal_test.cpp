@@ -203,11 +203,7 @@ TEST(Removal, AnotherProgramOnTheTimerVectorLeavesTheCopyStopped)
 TEST(Removal, StoppedCopyWithoutMouseDriverAnswersMouseCallsSafely)
 {
     Machine m;
-    ASSERT_EQ(RunVelotar(m, "/I5 /I4 /M").ending, Ending::KeepResident);
-    m.hookVector(0x08);
-    const pcsim::RunResult r = RunVelotar(m, "/D");
-    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
-    ASSERT_NE(r.console.find(kLeftInMemoryText), std::string::npos) << r.console;
+    LeaveCopyStopped(m, "/I5 /I4 /M");
 
     EXPECT_EQ(RunMpxctl(m, "M"), "M 00 00\r\n");
     EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);

@@ -160,6 +160,20 @@ pcsim::RunResult RunVelotar(pcsim::Machine& machine, std::string_view tail, std:
     return machine.run(kVelotar, tail, std::move(environment));
 }
 
+void LeaveCopyStopped(pcsim::Machine& machine, std::string_view installTail)
+{
+    const pcsim::RunResult install = RunVelotar(machine, installTail);
+    if (install.ending != pcsim::Ending::KeepResident) {
+        throw std::runtime_error("VELOTAR " + std::string(installTail) + " ended: " + install.describe());
+    }
+    machine.hookVector(0x08);
+    const pcsim::RunResult removal = RunVelotar(machine, "/D");
+    if (removal.ending != pcsim::Ending::Exit || removal.console.find(kLeftInMemoryText) == std::string::npos) {
+        throw std::runtime_error("VELOTAR /D did not leave the copy stopped: " + removal.describe() + "\n" +
+                                 removal.console);
+    }
+}
+
 pcsim::Ending IdleEnding(pcsim::Machine& machine)
 {
     return machine.idle(kIdleInstructions).ending;

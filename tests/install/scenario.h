@@ -93,6 +93,11 @@ std::string RunMpxctl(pcsim::Machine& machine, std::string_view command);
 pcsim::RunResult RunVelotar(pcsim::Machine& machine, std::string_view tail,
                             std::vector<std::string> environment = {});
 
+// Installs a copy with `installTail`, lets another program hook the timer
+// after it, and has /D leave the copy in memory stopped. Throws when a step
+// ends otherwise.
+void LeaveCopyStopped(pcsim::Machine& machine, std::string_view installTail);
+
 // Lets the shell idle for several timer ticks, so that whatever was left
 // resident runs; BudgetExhausted is the ending of a machine that survived.
 inline constexpr std::uint64_t kIdleInstructions = 400'000;
