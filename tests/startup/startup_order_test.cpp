@@ -109,7 +109,7 @@ TEST(VariableFlags, HelpWithRemovalLeavesAnInstalledCopy)
 
     const auto removal = Start(machine, {.tail = "/D"});
     ExpectExit(removal, 0);
-    EXPECT_EQ(removal.result.console, StartPrefix() + "Velotar was removed from memory.\r\n");
+    EXPECT_EQ(removal.result.console, StartPrefix() + kRemovedText);
 }
 
 }  // namespace
