@@ -71,6 +71,7 @@ struct DosState {
     std::string console;
     ConsoleOutput output;
     uint8_t inputFunction = 0;  // 01h, 07h or 08h while waiting for a key
+    uint16_t spBeforeBreak = 0;  // SP when DOS issued int 23h
     uint8_t lastReturnCode = 0;
     uint8_t lastTerminationType = 0;
 };
@@ -155,6 +156,7 @@ struct Core {
     void startConsoleOutput(std::vector<uint8_t> bytes, bool returnsCount);
     void consoleByte(uint8_t b);
     void enterBreakHandler();
+    void afterBreakHandler();
     void terminateProgram(Ending how, uint8_t code, TerminateVia via, uint16_t keepParagraphs = 0);
     void int20Service();
     void int27Service();

@@ -74,7 +74,15 @@ void Core::dosInputStep() {
 // called with; if the handler returns, the function starts again.
 void Core::enterBreakHandler() {
     for (char c : std::string("^C\r\n")) consoleByte(uint8_t(c));
+    dos.spBeforeBreak = x().R_SP;
     setCsIp(rom.dosBreak);
+}
+
+void Core::afterBreakHandler() {
+    auto& r = x();
+    if (r.R_SP != uint16_t(dos.spBeforeBreak - 2)) return;  // IRET: go on
+    r.R_SP = uint16_t(r.R_SP + 2);
+    if (r.R_FLG & flag::CF) dosDefaultCtrlC();
 }
 
 bool Core::takeCtrlC() {

@@ -123,8 +123,12 @@ void Core::emitDos(Emitter& e) {
     e.label("in").sti();
     addTrap(e.here(), [this] { dosInputStep(); });
     e.nop().jmpShort("in");
+    // A handler may also return with RETF, leaving the FLAGS word behind:
+    // then carry set ends the program, carry clear goes on.
     rom.dosBreak = e.here();
-    e.intN(0x23).jmpShort("int21");
+    e.intN(0x23);
+    addTrap(e.here(), [this] { afterBreakHandler(); });
+    e.jmpShort("int21");
 }
 
 // Default hardware interrupt handlers: acknowledge and return.  IRQ 9 is

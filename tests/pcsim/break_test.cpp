@@ -42,6 +42,26 @@ TEST(CtrlC, AKeyForOutputAlreadyWrittenIsPressedAtOnce) {
     EXPECT_EQ(m.keyBuffer(), std::vector<uint16_t>{0x2E03});
 }
 
+TEST(CtrlC, AHandlerReturningWithRetfAndCarrySetEndsTheProgram) {
+    Machine m;
+    m.typeKeyAfterOutput(keys::CtrlC, 25);
+    auto r = runFixture(m, "ctrlcret.com", "s");
+    EXPECT_EQ(r.ending, Ending::CtrlC) << r.describe();
+    EXPECT_EQ(r.console, "0123456789012345678901234^C\r\n");
+    // DOS restored the program's int 23h from its PSP on the way out.
+    EXPECT_EQ(m.vector(0x23).segment, layout::romSegment);
+}
+
+TEST(CtrlC, AHandlerReturningWithRetfAndCarryClearLetsDosGoOn) {
+    Machine m;
+    m.typeKeyAfterOutput(keys::CtrlC, 25);
+    auto r = runFixture(m, "ctrlcret.com", "c");
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    // The third write is cut by ^C and made again in full.
+    EXPECT_EQ(r.console.substr(0, 29), "0123456789012345678901234^C\r\n");
+    EXPECT_EQ(r.console.size(), 25u + 4u + 80u);
+}
+
 TEST(CtrlC, WithBreakOnAnyFunctionNotices) {
     Machine m;
     m.typeKeyAt(keys::CtrlC, m.instructions() + 3000);
