@@ -36,7 +36,7 @@ TEST_P(WrongIrqPair, TextPromptAndNothingChanged)
 
     ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
     EXPECT_EQ(r.exitCode, 0);
-    const std::string shown = std::string(GetParam().text) + "\r\nPress any key to continue....";
+    const std::string shown = std::string(GetParam().text) + "\r\n" + kPrompt;
     EXPECT_NE(r.console.find(shown), std::string::npos) << r.console;
     EXPECT_EQ(r.console.find("successfully installed"), std::string::npos);
     EXPECT_EQ(Differences(before, Snapshot(m)), "");

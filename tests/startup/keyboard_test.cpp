@@ -152,7 +152,7 @@ TEST(Prompt, NextTextFollowsTheBlanksWithoutALineEnd)
     ExpectExit(outcome, 0);
     EXPECT_EQ(outcome.keysLeft, 0u);
     const std::string& console = outcome.result.console;
-    const std::string blanksThenUsage = "\r\n" + kPrompt + "\r" + std::string(29, ' ') + kUsageText;
+    const std::string blanksThenUsage = kPromptTail + kUsageText;
     EXPECT_NE(console.find(blanksThenUsage), std::string::npos) << console;
     EXPECT_EQ(console.substr(console.size() - kPromptTail.size()), kPromptTail);
 }
