@@ -95,11 +95,18 @@ void writePsp(Memory& mem, const PspFields& f) {
     mem.setByte(p + 0x81 + uint32_t(f.tail.size()), 0x0D);
 }
 
-// The image behind the PSP, relocated, and garbage behind it: over the
-// minimum allocation of an EXE, up to the end of the 64 KiB segment of a
-// .COM.
+// An EXE whose minimum and maximum allocation are both 0 is loaded at the
+// top of its block; everything else right behind the PSP.
+bool loadsHigh(const ProgramImage& prog) { return prog.isExe && prog.minAlloc == 0 && prog.maxAlloc == 0; }
+
+uint16_t loadSegment(const ProgramImage& prog, uint16_t psp, uint16_t size) {
+    return loadsHigh(prog) ? uint16_t(psp + size - prog.imageParagraphs()) : uint16_t(psp + 0x10);
+}
+
+// The image, relocated, and garbage behind it: over the minimum allocation
+// of an EXE, up to the end of the 64 KiB segment of a .COM.
 void placeImage(Memory& mem, const ProgramImage& prog, uint16_t psp, uint16_t size) {
-    uint16_t loadSeg = uint16_t(psp + 0x10);
+    uint16_t loadSeg = loadSegment(prog, psp, size);
     uint32_t base = linear(loadSeg, 0);
     mem.setBytes(base, prog.image);
     for (auto [seg, off] : prog.relocations) {
@@ -131,7 +138,7 @@ std::optional<uint16_t> Core::allocateEnvironment(const RunOptions& o) {
 
 void Core::setEntryRegisters(const ProgramImage& prog, uint16_t psp, uint16_t size) {
     auto& r = x();
-    uint16_t loadSeg = uint16_t(psp + 0x10);
+    uint16_t loadSeg = loadSegment(prog, psp, size);
     r.R_EAX = 0;
     r.R_EBX = 0;
     r.R_ECX = 0x00FF;
@@ -178,7 +185,7 @@ RunResult Core::load(const RunOptions& o) {
         return loadFailure("insufficient memory: " + std::to_string(need) + " paragraphs needed, " +
                            std::to_string(largest) + " free");
     }
-    uint16_t size = uint16_t(std::min<uint32_t>(largest, std::max(want, need)));
+    uint16_t size = loadsHigh(*prog) ? largest : uint16_t(std::min<uint32_t>(largest, std::max(want, need)));
     uint16_t psp = arena.allocate(size, 0xFFFF).value;
     arena.setOwner(psp, psp);
     if (*envSeg) arena.setOwner(*envSeg, psp);

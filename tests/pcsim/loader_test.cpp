@@ -158,3 +158,57 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace pcsim
+
+namespace pcsim {
+namespace {
+
+// An MZ image of one paragraph of code, "mov ah,0 / int 16h / int 20h",
+// with the given allocation fields.
+std::vector<uint8_t> tinyExe(uint16_t minAlloc, uint16_t maxAlloc) {
+    std::vector<uint8_t> f(48, 0x90);
+    const uint8_t header[28] = {'M', 'Z', 48, 0, 1, 0, 0, 0, 2, 0, uint8_t(minAlloc), uint8_t(minAlloc >> 8),
+                                uint8_t(maxAlloc), uint8_t(maxAlloc >> 8), 0, 0, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 28, 0, 0, 0};
+    std::copy(std::begin(header), std::end(header), f.begin());
+    const uint8_t code[] = {0xB4, 0x00, 0xCD, 0x16, 0xCD, 0x20};
+    std::copy(std::begin(code), std::end(code), f.begin() + 32);
+    return f;
+}
+
+struct AllocationCase {
+    uint16_t minAlloc, maxAlloc;
+    bool high;
+};
+
+class Allocation : public ::testing::TestWithParam<AllocationCase> {};
+
+TEST_P(Allocation, DecidesTheBlockSizeAndWhereTheImageGoes) {
+    const auto& c = GetParam();
+    Machine m;
+    auto& wait = m.watchVector(0x16);
+    RunOptions o;
+    o.program = "TINY.EXE";
+    o.image = tinyExe(c.minAlloc, c.maxAlloc);
+    auto r = m.run(o);
+    ASSERT_EQ(r.ending, Ending::WaitingForKey) << r.describe();
+    ASSERT_EQ(wait.calls.size(), 1u);
+    MemoryBlock block;
+    for (const auto& b : m.memoryChain())
+        if (b.segment() == r.psp) block = b;
+    uint16_t cs = wait.calls[0].entry.cs;
+    if (c.high) {
+        EXPECT_EQ(cs, r.psp + block.paragraphs - 1);
+        EXPECT_TRUE(block.last);
+    } else {
+        EXPECT_EQ(cs, r.psp + 0x10);
+        uint32_t expected = std::min<uint32_t>(0x11u + c.maxAlloc, 0xFFFF);
+        if (expected < 0x9000) EXPECT_EQ(block.paragraphs, expected);
+        else EXPECT_TRUE(block.last);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Allocation,
+                         ::testing::Values(AllocationCase{0, 0, true}, AllocationCase{0, 0x20, false},
+                                           AllocationCase{0x10, 0x40, false}, AllocationCase{0x10, 0xFFFF, false}));
+
+}  // namespace
+}  // namespace pcsim
