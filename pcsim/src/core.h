@@ -105,7 +105,6 @@ struct Core {
     uint16_t correctedFlags(uint32_t flags) const;
     // The FLAGS word of the interrupt frame on top of the stack.
     void setFrameFlag(uint32_t bit, bool on);
-    bool frameFlag(uint32_t bit) const;
     unsigned memio(uint32_t addr, uint32_t* val, unsigned type);
     uint32_t portIn(uint16_t port, unsigned width);
     void portOut(uint16_t port, uint32_t value, unsigned width);
@@ -123,7 +122,6 @@ struct Core {
     void fixPushedFlags();
     RunResult execute(uint64_t budget);
     void finish(Ending e);
-    void stopRun() { stop = true; }
 
     // ---- events (core.cpp) ----------------------------------------------
     void recomputeNextEvent();

@@ -54,10 +54,6 @@ void Core::setFrameFlag(uint32_t bit, bool on) {
     mem.setWord(a, on ? uint16_t(f | bit) : uint16_t(f & ~bit));
 }
 
-bool Core::frameFlag(uint32_t bit) const {
-    return (mem.word(linear(x().R_SS, uint16_t(x().R_SP + 4))) & bit) != 0;
-}
-
 void Core::refreshOwners() {
     if (ownerGeneration == arena.generation()) return;
     ownerGeneration = arena.generation();

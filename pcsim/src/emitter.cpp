@@ -26,28 +26,15 @@ Emitter& Emitter::label(const std::string& name) {
 }
 
 void Emitter::patch(const Fixup& f, uint16_t target) {
-    if (f.isShort) {
-        int d = int(target) - int(f.where + 1);
-        if (d < -128 || d > 127) throw std::logic_error("emitter: short jump out of range");
-        mem_.setByte(linear(seg_, f.where), uint8_t(int8_t(d)));
-    } else {
-        mem_.setWord(linear(seg_, f.where), uint16_t(target - (f.where + 2)));
-    }
+    int d = int(target) - int(f.where + 1);
+    if (d < -128 || d > 127) throw std::logic_error("emitter: short jump out of range");
+    mem_.setByte(linear(seg_, f.where), uint8_t(int8_t(d)));
 }
 
 Emitter& Emitter::shortJump(uint8_t opcode, const std::string& name) {
     byte(opcode);
-    Fixup f{off_, true};
+    Fixup f{off_};
     byte(0);
-    if (auto it = labels_.find(name); it != labels_.end()) patch(f, it->second);
-    else pending_.emplace(name, f);
-    return *this;
-}
-
-Emitter& Emitter::jmpNear(const std::string& name) {
-    byte(0xE9);
-    Fixup f{off_, false};
-    word(0);
     if (auto it = labels_.find(name); it != labels_.end()) patch(f, it->second);
     else pending_.emplace(name, f);
     return *this;

@@ -27,7 +27,6 @@ public:
 
     Emitter& nop() { return byte(0x90); }
     Emitter& iret() { return byte(0xCF); }
-    Emitter& retf() { return byte(0xCB); }
     Emitter& sti() { return byte(0xFB); }
     Emitter& cli() { return byte(0xFA); }
     Emitter& pushf() { return byte(0x9C); }
@@ -54,21 +53,17 @@ public:
     Emitter& adcWordMemImm8(uint16_t disp, uint8_t v) { return byte(0x83).byte(0x16).word(disp).byte(v); }
     // jmp far [cs:disp16]
     Emitter& jmpFarCsMem(uint16_t disp) { return byte(0x2E).byte(0xFF).byte(0x2E).word(disp); }
-    Emitter& jmpFar(FarPtr p) { return byte(0xEA).word(p.offset).word(p.segment); }
 
-    // Labels: jumps to a label not yet placed are patched when it is.
+    // Labels: short jumps to a label not yet placed are patched when it is.
     Emitter& label(const std::string& name);
     Emitter& jmpShort(const std::string& name) { return shortJump(0xEB, name); }
     Emitter& jz(const std::string& name) { return shortJump(0x74, name); }
     Emitter& jnz(const std::string& name) { return shortJump(0x75, name); }
     Emitter& loop(const std::string& name) { return shortJump(0xE2, name); }
-    Emitter& jmpNear(const std::string& name);
-    FarPtr at(const std::string& name) const { return {seg_, labels_.at(name)}; }
 
 private:
     struct Fixup {
-        uint16_t where;  // offset of the displacement
-        bool isShort;
+        uint16_t where;  // offset of the 8-bit displacement
     };
     Emitter& shortJump(uint8_t opcode, const std::string& name);
     void patch(const Fixup& f, uint16_t target);
