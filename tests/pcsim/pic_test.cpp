@@ -41,6 +41,20 @@ TEST(Pic, HigherPriorityInterruptsALowerOneInService) {
     EXPECT_EQ(pic.state().primary.isr, 0x20);
 }
 
+TEST(Pic, RequestsOfALineInServiceLatchOnceAndWaitForItsEoi) {
+    Pic pic;
+    pic.raise(5);
+    take(pic);
+    pic.raise(5);
+    pic.raise(5);  // merges with the one already latched
+    EXPECT_FALSE(pic.interruptPending());
+    EXPECT_EQ(pic.state().primary.irr, 0x20);
+    pic.write(0x20, 0x20);
+    EXPECT_EQ(take(pic), 5);
+    pic.write(0x20, 0x20);
+    EXPECT_FALSE(pic.interruptPending());
+}
+
 TEST(Pic, SpecificEoiEndsTheNamedLevel) {
     Pic pic;
     pic.raise(5);
