@@ -47,10 +47,12 @@ bool readProgramFile(const RunOptions& o, std::vector<uint8_t>& file) {
         file = *o.image;
         return true;
     }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.program, ec)) return false;
     std::ifstream in(o.program, std::ios::binary);
     if (!in) return false;
     file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    return !in.bad();
 }
 
 // The tail as COMMAND.COM passes it: with a leading blank.

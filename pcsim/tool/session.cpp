@@ -37,6 +37,13 @@ std::string hex(unsigned v, int width) {
     return buf;
 }
 
+// Text for a message, with bytes that would upset a terminal as '?'.
+std::string printable(std::string s) {
+    for (auto& c : s)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    return s.size() > 60 ? s.substr(0, 60) + "..." : s;
+}
+
 int irqLine(const std::string& t) {
     uint64_t v = parseNumber(t, "IRQ line");
     if (v > 15) throw UsageError("IRQ line " + t + " is not 0-15");
@@ -130,7 +137,7 @@ void Session::step(const std::string& line) {
     } else if (cmd == "show") {
         show(w);
     } else {
-        throw UsageError("unknown step '" + cmd + "'");
+        throw UsageError("unknown step '" + printable(cmd) + "'");
     }
 }
 

@@ -143,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"bad_dos", "--dos 4.01 x.com", 64, "bad --dos version"},
                       BadInput{"bad_number", "--budget lots x.com", 64, "expected a number"},
                       BadInput{"unreadable", "/nonexistent/X.EXE", 66, "cannot read /nonexistent/X.EXE"},
+                      BadInput{"directory", "/", 66, "load failed: cannot read /"},
                       BadInput{"bad_step", "--step 'irq 16'", 64, "IRQ line 16 is not 0-15"},
                       BadInput{"unknown_step", "--step 'fly away'", 64, "unknown step 'fly'"},
                       BadInput{"missing_script", "--session /nonexistent/script", 66, "cannot read session file"}),
@@ -153,6 +154,14 @@ TEST(Cli, ScriptErrorsNameTheLine) {
     auto r = tool("--session " + path);
     EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.output.find(path + ":3: spend count must be 1-65535"), std::string::npos) << r.output;
+}
+
+TEST(Cli, BinaryScriptIsRefusedAtItsFirstLine) {
+    std::string bytes(64, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(0x80 + i);
+    auto r = tool("--session " + scriptFile("binary.txt", bytes));
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.output.find("binary.txt:1: unknown step '????"), std::string::npos) << r.output;
 }
 
 TEST(Cli, MalformedExecutableIsALoadFailure) {
