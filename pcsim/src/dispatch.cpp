@@ -8,7 +8,11 @@ namespace pcsim {
 
 int Core::onInterrupt(uint8_t num, unsigned type) {
     FarPtr ret{x().R_CS, x().R_IP};
-    if ((type & 0xFF) == INTR_TYPE_FAULT && (type & INTR_MODE_RESTART)) ret = {x().saved_cs, uint16_t(x().saved_eip)};
+    // A fault returns to the faulting instruction (libx86emu marks those
+    // "restart", the divide error among them, though it raises that one as
+    // a software interrupt); the 8086's divide error returns behind it.
+    bool restart = (type & INTR_MODE_RESTART) && !(num == 0 && config.cpu == CpuKind::i8086);
+    if (restart) ret = {x().saved_cs, uint16_t(x().saved_eip)};
     dispatch(num, ret, false, -1);
     return 1;
 }

@@ -83,6 +83,9 @@ void Core::emitBios(Emitter& e) {
         setVector(mem, vector, emitServiceStub(e, [this, vector] {
                       result.faultVector = vector;
                       finish(Ending::Fault);
+                      // Where the fault happened: the frame's return address.
+                      uint32_t frame = linear(x().R_SS, x().R_SP);
+                      result.stoppedAt = {mem.word(frame + 2), mem.word(frame)};
                   }));
     }
 }

@@ -41,5 +41,20 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CpuKinds,
                                            KindCase{CpuKind::i286, 0x0000, 0x0000, 0x0000, 0x0000},
                                            KindCase{CpuKind::i386, 0x0000, 0x7000, 0x0000, 0x7000}));
 
+TEST(DivideError, ReturnsToTheDivOnLaterProcessorsAndBehindItOnThe8086) {
+    for (CpuKind kind : {CpuKind::i8086, CpuKind::i286, CpuKind::i386}) {
+        MachineConfig cfg;
+        cfg.cpu = kind;
+        Machine m(cfg);
+        auto r = runFixture(m, "ends.com", "d");
+        ASSERT_EQ(r.ending, Ending::Fault);
+        EXPECT_EQ(r.faultVector, 0);
+        auto before = m.readBytes({r.stoppedAt.segment, uint16_t(r.stoppedAt.offset - 2)}, 2);
+        auto at = m.readBytes(r.stoppedAt, 2);
+        if (kind == CpuKind::i8086) EXPECT_EQ(before, (std::vector<uint8_t>{0xF7, 0xF3}));
+        else EXPECT_EQ(at, (std::vector<uint8_t>{0xF7, 0xF3}));
+    }
+}
+
 }  // namespace
 }  // namespace pcsim

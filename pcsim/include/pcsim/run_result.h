@@ -33,7 +33,7 @@ struct RunResult {
     std::string console;              // bytes written to the console during this run
     uint64_t instructions = 0;        // instructions executed during this run
     uint16_t psp = 0;                 // segment of the program's PSP
-    FarPtr stoppedAt{};               // CS:IP where the run stopped
+    FarPtr stoppedAt{};               // CS:IP where the run stopped (Fault: the frame's return address)
     std::string error;                // LoadFailed: why
 
     // "exit code 0", "resident, 49 paragraphs, code 0", "budget exhausted"...
