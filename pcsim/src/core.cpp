@@ -57,7 +57,10 @@ int Core::onInstruction() {
     inhibitNext = false;
     if (tsc() >= nextEventAt) {
         processEvents();
-        if (stop) return 1;
+        if (stop) {
+            inhibitNext = inhibited;  // a resumed run is still in the shadow
+            return 1;
+        }
     }
     if (irqPending && (x().R_FLG & flag::IF) && !inhibited) deliverHardwareInterrupt();
     uint32_t lin = (x().R_CS_BASE + x().R_IP) & Memory::mask;
