@@ -91,6 +91,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ShadowCase{"f", {0xCD, 0x61}}),             // INT 61h |  (IRET has no shadow)
     [](const auto& info) { return std::string("tail_") + info.param.tail; });
 
+TEST(Delivery, AShadowSurvivesARunStoppedInsideIt) {
+    auto setUp = [](Machine& m) {
+        m.installRoutine(0x61, RoutineScript().raiseIrq(5));
+        m.installRoutine(0x0D, RoutineScript().eoiPrimary());
+        return &m.watchVector(0x0D);
+    };
+    Machine first(quiet());
+    auto* w1 = setUp(first);
+    uint64_t start = first.instructions();
+    ASSERT_EQ(runFixture(first, "intflow.com", "s").ending, Ending::Exit);
+    ASSERT_EQ(w1->calls.size(), 1u);
+    uint64_t taken = w1->calls[0].enteredAt - start;  // the boundary after STI; NOP
+
+    // Stop at the boundary right after the STI, then go on.
+    Machine second(quiet());
+    auto* w2 = setUp(second);
+    auto r = runFixture(second, "intflow.com", "s", taken - 1);
+    ASSERT_EQ(r.ending, Ending::BudgetExhausted);
+    EXPECT_EQ(second.readByte({r.stoppedAt.segment, uint16_t(r.stoppedAt.offset - 1)}), 0xFB);
+    ASSERT_EQ(second.resume().ending, Ending::Exit);
+    ASSERT_EQ(w2->calls.size(), 1u);
+    EXPECT_EQ(w2->calls[0].entry.ip, w1->calls[0].entry.ip);
+}
+
 TEST(Delivery, NothingIsTakenWhileIfIsClear) {
     Machine m(quiet());
     m.installRoutine(0x61, RoutineScript().raiseIrq(5));
