@@ -28,7 +28,9 @@ void Core::installMultiplexPrograms() {
         e.movAlImm(prog.alReply).pushCs().popEs().movRegImm(Reg16::di, sigAt);
         e.label("done").iret();
         e.label("chain").jmpFarCsMem(prevAt);
-        mem.setFarPtr(linear(at.segment, prevAt), mem.farPtr(0x2F * 4));
+        // The first program on an empty chain ends it with an IRET.
+        FarPtr previous = mem.farPtr(0x2F * 4);
+        mem.setFarPtr(linear(at.segment, prevAt), previous.isNull() ? rom.iretStub : previous);
         mem.setBytes(linear(at.segment, sigAt), prog.signature);
         multiplexCalls.push_back({prog.id, at, {}});
         MultiplexProgramCalls* rec = &multiplexCalls.back();

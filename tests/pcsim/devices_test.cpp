@@ -46,6 +46,16 @@ TEST(Multiplex, OtherProgramsAnswerTheirIdentifiersAndPassTheRestOn) {
     EXPECT_EQ(m.multiplexProgram(0xC2)->calls.size(), 1u);
 }
 
+TEST(Multiplex, ProgramsOnAnEmptyChainEndItThemselves) {
+    MachineConfig c;
+    c.dos = dos_version::v2;
+    c.multiplexPrograms = {{0xC2, 0x01, {}}};
+    Machine m(c);
+    auto r = runFixture(m, "devices.com", "x");
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(r.console, std::string("\x00\x00\x01\x00", 4));
+}
+
 TEST(Multiplex, VectorIsEmptyBeforeDos3OrWhenConfiguredSo) {
     MachineConfig dos2;
     dos2.dos = dos_version::v2;
