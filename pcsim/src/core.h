@@ -179,6 +179,7 @@ struct Core {
     // ---- mouse, multiplex, scaffold (mouse.cpp, multiplex.cpp, routine.cpp)
     void mouseService();
     FarPtr scaffoldAlloc(uint16_t bytes);
+    FarPtr chainTarget(FarPtr previous) const;
     void installMultiplexPrograms();
     SoftwareRoutine& installRoutine(uint8_t vector, const RoutineScript& script);
     ChainHook& hookVector(uint8_t vector);

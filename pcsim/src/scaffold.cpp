@@ -14,6 +14,10 @@ FarPtr Core::scaffoldAlloc(uint16_t bytes) {
     return p;
 }
 
+// Where a stand-in passes a call on: the previous handler, or an IRET when
+// the vector was empty (as a careful TSR does).
+FarPtr Core::chainTarget(FarPtr previous) const { return previous.isNull() ? rom.iretStub : previous; }
+
 // Each program: cmp ah,id / jne chain / [trap] cmp al,0 / jne done /
 // mov al,reply / push cs / pop es / mov di,sig / done: iret /
 // chain: jmp far [cs:prev] / prev dd / sig db ...
@@ -28,9 +32,7 @@ void Core::installMultiplexPrograms() {
         e.movAlImm(prog.alReply).pushCs().popEs().movRegImm(Reg16::di, sigAt);
         e.label("done").iret();
         e.label("chain").jmpFarCsMem(prevAt);
-        // The first program on an empty chain ends it with an IRET.
-        FarPtr previous = mem.farPtr(0x2F * 4);
-        mem.setFarPtr(linear(at.segment, prevAt), previous.isNull() ? rom.iretStub : previous);
+        mem.setFarPtr(linear(at.segment, prevAt), chainTarget(mem.farPtr(0x2F * 4)));
         mem.setBytes(linear(at.segment, sigAt), prog.signature);
         multiplexCalls.push_back({prog.id, at, {}});
         MultiplexProgramCalls* rec = &multiplexCalls.back();
@@ -44,7 +46,7 @@ SoftwareRoutine& Core::installRoutine(uint8_t vector, const RoutineScript& scrip
     routines.push_back({vector, at, mem.farPtr(uint32_t(vector) * 4), 0, {}, {}});
     SoftwareRoutine* rt = &routines.back();
     Emitter e(mem, at.segment, uint16_t(at.offset + 8));  // the previous handler lives at offset 0
-    mem.setFarPtr(at.linear(), rt->previous);
+    mem.setFarPtr(at.linear(), chainTarget(rt->previous));
     rt->entry = e.here();
     e.nop();
     addTrap(rt->entry, [rt] { ++rt->calls; });
@@ -101,7 +103,7 @@ ChainHook& Core::hookVector(uint8_t vector) {
     FarPtr at = scaffoldAlloc(16);
     hooks.push_back({vector, {at.segment, uint16_t(at.offset + 4)}, mem.farPtr(uint32_t(vector) * 4), 0, {}});
     ChainHook* h = &hooks.back();
-    mem.setFarPtr(at.linear(), h->previous);
+    mem.setFarPtr(at.linear(), chainTarget(h->previous));
     Emitter e(mem, at.segment, uint16_t(at.offset + 4));
     e.nop().jmpFarCsMem(at.offset);
     addTrap(h->entry, [this, h] {

@@ -58,6 +58,18 @@ TEST(Dispatch, AHookChainsToThePreviousHandlerAndOneIretReturnsToTheProgram) {
     EXPECT_TRUE(watch.calls[0].preservedEverything());
 }
 
+TEST(Dispatch, HooksAndChainingRoutinesOnAnEmptyVectorReturn) {
+    Machine m(quiet());
+    ASSERT_TRUE(m.vector(0x60).isNull());
+    auto& chaining = m.installRoutine(0x60, RoutineScript().recordRegisters().chainToPrevious());
+    auto& hook = m.hookVector(0x60);
+    EXPECT_TRUE(chaining.previous.isNull());
+    auto r = runFixture(m, "intflow.com", "i");
+    EXPECT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(hook.calls, 1u);
+    EXPECT_EQ(chaining.calls, 1u);
+}
+
 struct ShadowCase {
     const char* tail;
     std::vector<uint8_t> bytesBefore;  // the code right before where IRQ 5 is taken

@@ -52,7 +52,8 @@ public:
     RoutineScript& disableInterrupts() { return add({Op::DisableInterrupts}); }
     RoutineScript& spend(uint16_t loops) { return add({Op::Spend, 0, 0, 0, loops}); }
     RoutineScript& raiseIrq(int line) { return add({Op::RaiseIrq, 0, 0, line}); }
-    // End with a far jump to the handler that was on the vector before.
+    // End with a far jump to the handler that was on the vector before (an
+    // IRET when the vector was empty).
     RoutineScript& chainToPrevious() { chain_ = true; return *this; }
 
     const std::vector<Step>& steps() const { return steps_; }
@@ -75,7 +76,8 @@ struct SoftwareRoutine {
 };
 
 // A program that hooked a vector (Machine::hookVector): its handler counts
-// the call and jumps far to the handler found on the vector when it hooked.
+// the call and jumps far to the handler found on the vector when it hooked
+// (returns with IRET when that was 0000:0000).
 struct ChainHook {
     uint8_t vector = 0;
     FarPtr entry{};
