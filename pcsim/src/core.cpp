@@ -154,6 +154,7 @@ RunResult Core::execute(uint64_t budget) {
     runEnd = budget > ~uint64_t(0) - runStart ? ~uint64_t(0) : runStart + budget;
     stop = false;
     running = true;
+    updateIrqPending();  // the controllers may have been changed through Machine::picDevice()
     recomputeNextEvent();
     while (!stop) {
         emu->x86.mode &= ~uint32_t(_MODE_HALTED);

@@ -40,6 +40,8 @@ void Core::dispatch(uint8_t vector, FarPtr returnTo, bool hardware, int irq) {
 }
 
 void Core::deliverHardwareInterrupt() {
+    updateIrqPending();
+    if (!irqPending) return;
     int irq = -1;
     uint8_t vector = pic.acknowledge(&irq);
     updateIrqPending();

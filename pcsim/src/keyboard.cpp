@@ -96,10 +96,11 @@ bool Core::keyCanStillArrive() const {
     return !waitingKeys.empty() || !timedKeys.empty() || !controllerKeys.empty() || (pic.state().primary.irr & 0x02);
 }
 
-// A read found the buffer empty: press the next queued key, or end the
-// run when no key can come any more.  False when the run ends.
+// A read found the buffer empty: press the next queued key (once the
+// controller has passed on the last one), or end the run when no key can
+// come any more.  False when the run ends.
 bool Core::waitForKeyPress() {
-    if (!waitingKeys.empty()) {
+    if (!waitingKeys.empty() && controllerKeys.empty()) {
         pressKey(waitingKeys.front());
         waitingKeys.pop_front();
         return true;

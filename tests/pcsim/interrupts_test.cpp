@@ -127,6 +127,22 @@ TEST(Delivery, AShadowSurvivesARunStoppedInsideIt) {
     EXPECT_EQ(w2->calls[0].entry.ip, w1->calls[0].entry.ip);
 }
 
+TEST(Delivery, ControllerChangesMadeDirectlyBetweenRunsCount) {
+    Machine m(quiet());
+    auto& irq6 = m.installRoutine(0x0E, RoutineScript().eoiPrimary());
+    m.raiseIrq(6);
+    m.picDevice().write(0x21, 0x40);  // masked behind the machine's back
+    m.idle(100);
+    EXPECT_EQ(irq6.calls, 0u);
+    EXPECT_EQ(m.pic().primary.isr, 0);  // no spurious interrupt either
+    m.picDevice().write(0x21, 0x00);
+    m.idle(100);
+    EXPECT_EQ(irq6.calls, 1u);
+    m.picDevice().raise(6);
+    m.idle(100);
+    EXPECT_EQ(irq6.calls, 2u);
+}
+
 TEST(Delivery, NothingIsTakenWhileIfIsClear) {
     Machine m(quiet());
     m.installRoutine(0x61, RoutineScript().raiseIrq(5));

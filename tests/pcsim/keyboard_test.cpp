@@ -150,3 +150,23 @@ TEST(KeyboardController, Int09hReadsTheScanCodeFromPort60h) {
 
 }  // namespace
 }  // namespace pcsim
+
+namespace pcsim {
+namespace {
+
+TEST(Keyboard, QueuedKeysWaitWhileTheKeyboardLineIsMasked) {
+    Machine m;
+    m.typeText("ab");
+    m.picDevice().write(0x21, 0x02);
+    auto r = test::runFixture(m, "kbd.com", "w", 50000);
+    EXPECT_EQ(r.ending, Ending::BudgetExhausted) << r.describe();
+    // One key waits in the controller, the other is still queued.
+    EXPECT_EQ(m.keysNotYetPressed(), 2u);
+    m.picDevice().write(0x21, 0x00);
+    auto done = m.resume(50000);
+    EXPECT_EQ(done.ending, Ending::Exit) << done.describe();
+    EXPECT_EQ(done.console, "ab");
+}
+
+}  // namespace
+}  // namespace pcsim
