@@ -155,6 +155,7 @@ RunResult Core::execute(uint64_t budget) {
     stop = false;
     running = true;
     updateIrqPending();  // the controllers may have been changed through Machine::picDevice()
+    ownerGeneration = ~uint64_t(0);  // and memory control blocks through Machine::memory()
     recomputeNextEvent();
     while (!stop) {
         emu->x86.mode &= ~uint32_t(_MODE_HALTED);
