@@ -82,7 +82,8 @@ esc, space, tab, ctrl-c, ctrl-break.  Numbers are decimal unless written
 Exit status: the program's exit code (exit or keep resident) or 0
 (terminate, Ctrl-C) after the last run; 125 when it ended otherwise (budget,
 key wait, halt, fault); 64 for a bad command line or script, 66 when a
-program cannot be loaded or a script cannot be read.
+program cannot be loaded or a script cannot be read, 70 when pcsim itself
+fails (its scaffold area full, say).
 )";
 
 int main(int argc, char** argv) {
