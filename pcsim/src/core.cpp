@@ -52,6 +52,7 @@ void Core::addTrap(FarPtr at, std::function<void()> fn) {
 }
 
 int Core::onInstruction() {
+    if (lentDs.active) returnLentDs();
     if (fixPushfNext) fixPushedFlags();
     bool inhibited = inhibitNext;
     inhibitNext = false;
@@ -81,17 +82,21 @@ int Core::onInstruction() {
 // Looks at the instruction about to execute for what the next boundary
 // needs to know: STI (with IF clear), MOV SS and POP SS keep interrupts off
 // for one more instruction; PUSHF's pushed image needs the processor
-// kind's bits 12-15.
+// kind's bits 12-15; an a32 [ebp+disp8] operand needs SS (ebp_segment.cpp).
 void Core::decodeNext(uint32_t lin) {
     const uint8_t* m = mem.raw();
+    const uint32_t first = lin;
     uint8_t op = m[lin];
+    bool addr32 = false;
     for (int i = 0; i < 4; ++i) {
         bool prefix = op == 0x26 || op == 0x2E || op == 0x36 || op == 0x3E || op == 0x64 || op == 0x65 ||
                       op == 0x66 || op == 0x67 || op == 0xF0 || op == 0xF2 || op == 0xF3;
         if (!prefix) break;
+        addr32 |= op == 0x67;
         lin = (lin + 1) & Memory::mask;
         op = m[lin];
     }
+    if (addr32) lendSsToEbpOperand(first, lin);
     switch (op) {
         case 0xFB: inhibitNext = (x().R_FLG & flag::IF) == 0; break;
         case 0x17: inhibitNext = true; break;

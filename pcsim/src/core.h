@@ -119,6 +119,8 @@ struct Core {
     void deliverHardwareInterrupt();
     void trackOpenCalls();
     void decodeNext(uint32_t lin);
+    void lendSsToEbpOperand(uint32_t first, uint32_t opAt);  // ebp_segment.cpp
+    void returnLentDs();
     void fixPushedFlags();
     RunResult execute(uint64_t budget);
     void finish(Ending e);
@@ -203,6 +205,12 @@ struct Core {
 
     bool inhibitNext = false;  // the instruction about to run is STI (IF=0), MOV SS or POP SS
     bool fixPushfNext = false; // the instruction about to run is PUSHF/PUSHFD
+    // DS as it was before an a32 [ebp+disp8] instruction ran with SS's base in it.
+    struct LentDs {
+        bool active = false;
+        uint16_t selector = 0;
+        uint32_t base = 0;
+    } lentDs;
     bool irqPending = false;
     bool stop = false;
 
