@@ -3,6 +3,7 @@
 // memory because another program hooked one of its vectors since.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "install/scenario.h"
@@ -117,6 +118,64 @@ TEST(Removal, PutsTheMachineBackAsBeforeTheInstallation)
     EXPECT_EQ(RunMpxctl(m, "M"), "M FF FF\r\n");
     EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);
     EXPECT_EQ(RunVelotar(m, "/D").exitCode, 3);
+}
+
+// The restore of the vectors and of the serial port each run with
+// interrupts disabled. A device line (IRQ 7, nothing to do with the copy)
+// requests an interrupt right after the first serial write; it is taken
+// only after the second. The same installation and removal are run
+// twice on identical machines: once to learn when the first write comes,
+// once with the request raised then.
+TEST(Removal, VectorsAndSerialPortAreRestoredWithInterruptsDisabled)
+{
+    struct Run {
+        std::vector<pcsim::PortAccess> serial;
+        std::vector<DosCall> dosCalls;
+        std::vector<pcsim::HandlerCall> irq7;
+        pcsim::RunResult removal;
+    };
+    const auto removeOnce = [](std::optional<std::uint64_t> raiseAt) {
+        Machine m{ConfigWithArmedCom1()};
+        m.installRoutine(VectorOfIrq(7), pcsim::RoutineScript().eoiPrimary());
+        m.picDevice().write(0x21, static_cast<std::uint8_t>(m.pic().primary.imr & ~0x80));
+        Run run;
+        if (RunVelotar(m, "/I5 /I4 /1").ending != Ending::KeepResident) {
+            ADD_FAILURE() << "installation failed";
+            return run;
+        }
+        pcsim::HandlerWatch& dos = m.watchVector(0x21);
+        pcsim::HandlerWatch& irq7 = m.watchVector(VectorOfIrq(7));
+        const std::uint64_t start = m.instructions();
+        if (raiseAt) {
+            m.raiseIrqAt(7, *raiseAt);
+        }
+        run.removal = RunVelotar(m, "/D");
+        run.serial = NonControllerAccesses(m.portLog().since(start));
+        run.dosCalls = DosCallsSince(dos, start);
+        run.irq7 = irq7.calls;
+        return run;
+    };
+
+    const Run probe = removeOnce(std::nullopt);
+    ASSERT_EQ(probe.removal.exitCode, 0) << probe.removal.describe();
+    ASSERT_EQ(probe.serial.size(), 2u);
+    EXPECT_TRUE(probe.irq7.empty());
+    unsigned restored = 0;
+    for (const DosCall& c : probe.dosCalls) {
+        if (c.function == kDosSetVector && c.al != 0x1B && c.al != 0x23) {
+            ++restored;
+            EXPECT_FALSE(c.interruptsEnabled) << "vector " << std::hex << int(c.al) << " restored with interrupts on";
+        }
+    }
+    EXPECT_EQ(restored, 3u);
+
+    const Run raised = removeOnce(probe.serial[0].instruction + 1);
+    ASSERT_EQ(raised.serial.size(), 2u);
+    ASSERT_EQ(raised.serial[0].instruction, probe.serial[0].instruction) << "the two runs went different ways";
+    ASSERT_EQ(raised.irq7.size(), 1u);
+    EXPECT_GT(raised.irq7[0].enteredAt, raised.serial[1].instruction)
+        << "IRQ 7 was taken between the two serial writes";
+    EXPECT_EQ(raised.removal.exitCode, 0);
 }
 
 // Vectors that were empty at installation and got the copy's BareReturn
