@@ -227,12 +227,28 @@ TEST(Installation, EmptyMultiplexAndMouseVectorsLeadToBareReturn)
     Machine m{config};
     ASSERT_TRUE(m.vector(0x2F).isNull());
     ASSERT_TRUE(m.vector(0x33).isNull());
+    pcsim::HandlerWatch& dos = m.watchVector(0x21);
+    const std::uint64_t start = m.instructions();
 
     const pcsim::RunResult r = RunVelotar(m, "/I5 /I4 /M");
     ASSERT_EQ(r.ending, Ending::KeepResident) << r.describe();
 
     const ResidentBlock block = ReadBlock(m, r.psp);
     const FarPtr bareReturn = CopySymbol(r.psp, "BareReturn");
+
+    // BareReturn goes on the multiplex vector ahead of the hooking group
+    // (the identifier search needs it), set like every vector with
+    // interrupts disabled.
+    const std::vector<DosCall> calls = DosCallsSince(dos, start);
+    const auto firstSet = std::find_if(calls.begin(), calls.end(), [](const DosCall& c) {
+        return c.function == kDosSetVector && c.al == 0x2F;
+    });
+    ASSERT_NE(firstSet, calls.end());
+    EXPECT_FALSE(firstSet->interruptsEnabled);
+    const auto firstHook = std::find_if(calls.begin(), calls.end(), [](const DosCall& c) {
+        return c.function == kDosGetVector && c.al == 0x08;
+    });
+    EXPECT_LT(firstSet, firstHook) << "the multiplex vector got BareReturn only in the hooking group";
     EXPECT_EQ(block.multiplexId, 0xC0);
     EXPECT_EQ(PreviousHandler(Record(block, kMultiplexRecord)), bareReturn);
     EXPECT_EQ(PreviousHandler(Record(block, kMouseRecord)), bareReturn);

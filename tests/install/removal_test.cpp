@@ -228,6 +228,9 @@ TEST(Removal, AnotherProgramOnTheTimerVectorLeavesTheCopyStopped)
     EXPECT_EQ(r.console.find(kRemovedText), std::string::npos);
     EXPECT_EQ(m.vectors(), hooked);
     EXPECT_TRUE(VectorCallsSince(dos, start).set.empty()) << "a vector was set although one is taken";
+    // The multiplex vector before the search, then the check, which stops
+    // at the timer vector: the first record that no longer leads to the copy.
+    EXPECT_EQ(VectorCallsSince(dos, start).read, (std::vector<std::uint8_t>{0x2F, 0x08}));
     EXPECT_EQ(Snapshot(m).uarts, beforeInstall.uarts);
     const ResidentBlock block = ReadBlock(m, install.psp);
     EXPECT_EQ(block.removeRequested, 0xFF);
