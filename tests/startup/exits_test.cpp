@@ -86,6 +86,72 @@ TEST(FatalExit, DosOneGetsMessageZeroAndTheTerminateEntry)
     EXPECT_EQ(machine.vectors(), vectorsBefore);
 }
 
+// A filter on int 21h that answers the version call (AH=30h) with DOS 1.0
+// and passes every other call on to the handler found before it:
+//   cmp ah, 30h / jne +4 / mov ax, 0001h / iret / jmp far [cs:previous]
+// It sits in pcsim's scaffold segment, far above what the scaffold hands out.
+constexpr pcsim::FarPtr kVersionOneFilter{pcsim::layout::scaffoldSegment, 0xFF00};
+
+void InstallVersionOneFilter(pcsim::Machine& machine)
+{
+    const pcsim::FarPtr previous = machine.vector(0x21);
+    const std::uint16_t previousAt = static_cast<std::uint16_t>(kVersionOneFilter.offset + 14);
+    machine.writeBytes(kVersionOneFilter, {0x80, 0xFC, 0x30, 0x75, 0x04, 0xB8, 0x01, 0x00, 0xCF, 0x2E, 0xFF, 0x2E,
+                                           static_cast<std::uint8_t>(previousAt),
+                                           static_cast<std::uint8_t>(previousAt >> 8)});
+    machine.writeFarPtr({kVersionOneFilter.segment, previousAt}, previous);
+    machine.setVector(0x21, kVersionOneFilter);
+}
+
+// FatalExit 0 as the installer raises it: DOS passes the entry stub's check
+// and from the first C++ instruction on reports version 1. The message goes
+// out through PrintString behind the start, the break guards (on by then)
+// are switched off, and the program ends through the int 20h at PSP:0000
+// without an exit code.
+TEST(FatalExit, IndexZeroPrintsMessageZeroAndEndsThroughTheTerminateEntry)
+{
+    for (const bool breakOn : {false, true}) {
+        SCOPED_TRACE(breakOn ? "BREAK on" : "BREAK off");
+        pcsim::MachineConfig config;
+        config.breakOn = breakOn;
+        pcsim::Machine machine(config);
+        const pcsim::VectorTable vectorsBefore = machine.vectors();
+        const std::uint16_t programEntry = static_cast<std::uint16_t>(Map().At("ProgramEntry"));
+        bool filtered = false;
+        const auto outcome =
+            Start(machine, {.tail = "/I5 /I4",
+                            .keys = {pcsim::keys::Enter},
+                            .atEntry = [&](pcsim::Machine& m, std::uint16_t psp) {
+                                const std::uint16_t segment = static_cast<std::uint16_t>(psp + 0x10);
+                                for (int step = 0; step < 10000; ++step) {
+                                    const pcsim::Registers r = m.registers();
+                                    if (r.cs == segment && r.ip == programEntry) {
+                                        InstallVersionOneFilter(m);
+                                        filtered = true;
+                                        return;
+                                    }
+                                    if (m.resume(1).ending != pcsim::Ending::BudgetExhausted) {
+                                        return;
+                                    }
+                                }
+                            }});
+        ASSERT_TRUE(filtered) << "ProgramEntry was never reached";
+        EXPECT_EQ(outcome.result.ending, pcsim::Ending::Terminate) << outcome.result.describe();
+        EXPECT_EQ(outcome.result.via, pcsim::TerminateVia::PspOffset0);
+        EXPECT_EQ(outcome.result.console, StartPrefix() + kFatalOldDos);
+        EXPECT_EQ(outcome.keysLeft, 1u) << "FatalExit waits for no key";
+        EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
+        EXPECT_EQ(machine.breakState(), breakOn);
+        // Every vector as before but the filter's own.
+        pcsim::VectorTable vectorsAfter = machine.vectors();
+        EXPECT_EQ(vectorsAfter[0x21], kVersionOneFilter);
+        vectorsAfter.entries[0x21] = vectorsBefore[0x21];
+        for (const pcsim::VectorChange& change : pcsim::diff(vectorsBefore, vectorsAfter)) {
+            ADD_FAILURE() << "vector " << std::hex << int(change.vector) << " changed";
+        }
+    }
+}
+
 // DOS 2.0 is enough: the start-up runs as usual.
 TEST(FatalExit, DosTwoIsAccepted)
 {
