@@ -2,6 +2,7 @@
 // /A accept: each row runs "/I9 /I2 /A3220", which one controller and two
 // controllers split differently (IRQ 9 exists only with two, IRQ 2 is free
 // only with one) and which works as /3 only with the Micro Channel table.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,46 @@
 namespace velotar::test {
 namespace {
 
+// What a BIOS answers to int 15h AH=C0h beside the table: the status in AH
+// and the carry flag.
+struct ConfigurationReply {
+    std::uint8_t status;
+    bool carry;
+};
+
 struct MachineRow {
     std::string name;
     pcsim::MachineConfig config;
     bool twoControllers;
     bool microChannel;
+    // When set, a filter on int 15h lets the BIOS fill ES:BX with its table
+    // and then replaces AH and the carry flag with these.
+    std::optional<ConfigurationReply> reply = std::nullopt;
 };
+
+// The filter, in pcsim's scaffold segment far above what the scaffold hands
+// out:
+//   cmp ah, 0C0h / jne chain / pushf / call far [cs:previous] / mov ah, status
+//   push bp / mov bp, sp / or (or and) byte [bp+6] (the caller's flags) / pop bp
+//   iret / chain: jmp far [cs:previous]
+constexpr pcsim::FarPtr kConfigurationFilter{pcsim::layout::scaffoldSegment, 0xFE00};
+
+void InstallConfigurationFilter(pcsim::Machine& machine, ConfigurationReply reply)
+{
+    const pcsim::FarPtr previous = machine.vector(0x15);
+    const auto previousAt = static_cast<std::uint16_t>(kConfigurationFilter.offset + 27);
+    const auto lo = static_cast<std::uint8_t>(previousAt);
+    const auto hi = static_cast<std::uint8_t>(previousAt >> 8);
+    const std::vector<std::uint8_t> carry =
+        reply.carry ? std::vector<std::uint8_t>{0x80, 0x4E, 0x06, 0x01} : std::vector<std::uint8_t>{0x80, 0x66, 0x06, 0xFE};
+    std::vector<std::uint8_t> code = {0x80, 0xFC, 0xC0, 0x75, 0x11, 0x9C, 0x2E, 0xFF, 0x1E, lo, hi,
+                                      0xB4, reply.status, 0x55, 0x89, 0xE5};
+    code.insert(code.end(), carry.begin(), carry.end());
+    code.insert(code.end(), {0x5D, 0xCF, 0x2E, 0xFF, 0x2E, lo, hi});
+    machine.writeBytes(kConfigurationFilter, code);
+    machine.writeFarPtr({kConfigurationFilter.segment, previousAt}, previous);
+    machine.setVector(0x15, kConfigurationFilter);
+}
 
 pcsim::MachineConfig WithModel(std::uint8_t model, std::uint8_t feature1)
 {
@@ -40,6 +75,14 @@ std::vector<MachineRow> MachineRows()
         {"FeatureBitsBesideBit1AreIsa", WithModel(0xFC, 0xFD), true, false},
         {"OneControllerMicroChannel", WithModel(0xFE, 0x02), false, true},
         {"NoConfigurationServiceIsAnAt", MachineWithoutConfigurationService(), true, false},
+        // A table of one controller and the Micro Channel bus behind ES:BX,
+        // with each status that says the service is missing: the table is
+        // not read. The first row shows that the filter's table is read when
+        // the status says it is valid.
+        {"FilteredValidReplyReadsTheTable", WithModel(0xFF, 0x02), false, true, ConfigurationReply{0x00, false}},
+        {"Status86hWithoutCarryIsAnAt", WithModel(0xFF, 0x02), true, false, ConfigurationReply{0x86, false}},
+        {"Status80hWithoutCarryIsAnAt", WithModel(0xFF, 0x02), true, false, ConfigurationReply{0x80, false}},
+        {"CarryWithStatusZeroIsAnAt", WithModel(0xFF, 0x02), true, false, ConfigurationReply{0x00, true}},
     };
 }
 
@@ -49,6 +92,9 @@ TEST_P(MachineClassTable, DecidesIrqsAndPortTable)
 {
     const MachineRow& row = GetParam();
     VelotarProbe probe(row.config);
+    if (row.reply) {
+        InstallConfigurationFilter(probe.Machine(), *row.reply);
+    }
     pcsim::RunOptions options;
     options.tail = "/I9 /I2 /A3220";
     const ProbeRun run = probe.Run(options);
