@@ -32,6 +32,8 @@ Core::Core(const MachineConfig& cfg)
     x86emu_set_code_handler(emu.get(), codeHook);
     x86emu_set_intr_handler(emu.get(), interruptHook);
     for (const auto& u : config.uarts) uarts.emplace_back(u.base, u.initial, u.irq >= 0 ? u.irq : standardIrqOf(u.base));
+    pic.primary().state().imr = config.powerOnMasks.primary;
+    pic.secondary().state().imr = config.powerOnMasks.secondary;
     dos.breakOn = config.breakOn;
     dos.currentPsp = layout::shellPsp;
     arena.reset();

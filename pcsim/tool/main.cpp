@@ -27,6 +27,8 @@ Machine options:
   --no-config-table        int 15h C0h unsupported (CF set, AH=86h)
   --basic-keyboard         no int 16h functions 05h, 10h, 11h
   --timer N|off            IRQ 0 every N instructions (default 50000)
+  --masks PP,SS            interrupt masks at power-on, primary and
+                           secondary (hex; default 00,00: every line open)
   --mouse                  mouse driver on int 33h (default: none, vector 0)
   --mouse-buttons N        mouse driver with N buttons
   --multiplex ID:AL[:SIG]  another program on int 2Fh answering identifier

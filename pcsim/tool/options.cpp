@@ -57,6 +57,13 @@ MultiplexProgram parseMultiplex(const std::string& t) {
     return p;
 }
 
+// PRIMARY,SECONDARY
+InterruptMasks parseMasks(const std::string& text) {
+    auto comma = text.find(',');
+    if (comma == std::string::npos) throw UsageError("bad --masks '" + text + "': expected PP,SS");
+    return {byteOf(text.substr(0, comma), "primary mask"), byteOf(text.substr(comma + 1), "secondary mask")};
+}
+
 // BASE[:REG=VALUE,...]
 UartConfig parseUart(const std::string& t) {
     UartConfig u;
@@ -144,7 +151,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--timer") {
             std::string v = value(a);
             o.machine.timerPeriod = v == "off" ? 0 : parseNumber(v, "--timer period");
-        } else if (a == "--mouse") o.machine.mouseDriver = true;
+        } else if (a == "--masks") o.machine.powerOnMasks = parseMasks(value(a));
+        else if (a == "--mouse") o.machine.mouseDriver = true;
         else if (a == "--mouse-buttons") {
             o.machine.mouseDriver = true;
             o.machine.mouseButtons = uint16_t(parseNumber(value(a), "--mouse-buttons"));

@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string("\x00\xFFWXYZ\x00\x80", 8)},
         OptionCase{"no_multiplex_vector", "--no-multiplex-vector", "devices.com", "x", "E"},
         OptionCase{"uart", "--uart 3F8:ier=0A,mcr=1F", "devices.com", "u", std::string("\x0A\x1F", 2)},
-        OptionCase{"basic_keyboard", "--basic-keyboard", "kbd.com", "p", "B"}),
+        OptionCase{"basic_keyboard", "--basic-keyboard", "kbd.com", "p", "B"},
+        OptionCase{"masks", "--masks F8,ECh", "masks.com", "", std::string("\xF8\xEC", 2)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, SessionStepsShareOneMachine) {
@@ -142,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"unknown_option", "--frobnicate x.com", 64, "unknown option --frobnicate"},
                       BadInput{"bad_dos", "--dos 4.01 x.com", 64, "bad --dos version"},
                       BadInput{"bad_number", "--budget lots x.com", 64, "expected a number"},
+                      BadInput{"masks_without_comma", "--masks F8 x.com", 64, "bad --masks 'F8': expected PP,SS"},
+                      BadInput{"mask_too_wide", "--masks F8,1EC x.com", 64, "bad secondary mask: more than a byte"},
                       BadInput{"unreadable", "/nonexistent/X.EXE", 66, "cannot read /nonexistent/X.EXE"},
                       BadInput{"directory", "/", 66, "load failed: cannot read /"},
                       BadInput{"bad_step", "--step 'irq 16'", 64, "IRQ line 16 is not 0-15"},
@@ -174,7 +177,7 @@ TEST(Cli, MalformedExecutableIsALoadFailure) {
 TEST(Cli, HelpDocumentsOptionsAndSteps) {
     auto r = tool("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"--cpu", "--dos", "--no-config-table", "--basic-keyboard", "--timer", "--mouse",
+    for (const char* word : {"--cpu", "--dos", "--no-config-table", "--basic-keyboard", "--timer", "--masks", "--mouse",
                              "--multiplex", "--uart", "--session", "--step", "run PROGRAM", "idle N", "key-at",
                              "irq-every", "routine VECTOR", "show vectors", "show memory", "Exit status"})
         EXPECT_NE(r.output.find(word), std::string::npos) << word;

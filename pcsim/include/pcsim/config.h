@@ -71,6 +71,14 @@ enum class MultiplexVector {
     Empty,       // 0000:0000
 };
 
+// The 8259As' mask registers at power-on (bit n masks line n of that chip).
+// A real AT BIOS masks the lines it has no use for; DOSBox's BIOS leaves
+// F8h (IRQ 0-2 open) and ECh (IRQ 8, 9 and 12 open).
+struct InterruptMasks {
+    uint8_t primary = 0x00;
+    uint8_t secondary = 0x00;
+};
+
 struct MachineConfig {
     CpuKind cpu = CpuKind::i386;
     DosVersion dos = dos_version::v622;
@@ -79,6 +87,9 @@ struct MachineConfig {
     // false: int 16h functions 05h, 10h and 11h return at once and change
     // nothing (an original AT BIOS).
     bool enhancedKeyboard = true;
+
+    // Every line open unless asked otherwise.
+    InterruptMasks powerOnMasks{};
 
     // IRQ 0 every this many instructions; 0 switches the timer off.
     uint64_t timerPeriod = 50000;
