@@ -4,8 +4,7 @@
 #include "console/console.h"
 #include "control/program.h"
 #include "machine/machine.h"
-
-inline constexpr u16 kPspEnvironmentSegment = 0x2C;
+#include "machine/program_segment_prefix.h"
 
 // The memory control block is the paragraph in front of a DOS memory block:
 // byte 0 "M" or "Z", word 3 the block's size in paragraphs.

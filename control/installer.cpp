@@ -15,6 +15,7 @@
 #include "control/serial_port.h"
 #include "control/vector_values.h"
 #include "machine/machine.h"
+#include "machine/program_segment_prefix.h"
 #include "resident/resident.h"
 
 namespace {
@@ -26,7 +27,6 @@ constexpr u16 kRepeatedIrqBytes = sizeof kRepeatedIrq - 1;
 static_assert(kMissingIrqBytes == 58);
 static_assert(kRepeatedIrqBytes == 62);
 
-constexpr u16 kPspEnvironmentSegment = 0x2C;
 constexpr u8 kLowestDosMajor = 2;
 constexpr u8 kResidentExitCode = 0;
 

@@ -7,14 +7,9 @@
 #include "control/program.h"
 #include "control/startup_texts.h"
 #include "machine/machine.h"
+#include "machine/program_segment_prefix.h"
 
 namespace {
-
-// Command tail in the program segment prefix: length byte, then the text.
-constexpr u16 kTailLengthOffset = 0x80;
-constexpr u16 kTailTextOffset = 0x81;
-// The tail field holds 127 bytes; a larger length byte is read as 127.
-constexpr u8 kTailMaxBytes = 127;
 
 // Clears what the environment pass may have left that the command line must
 // set for itself.
@@ -46,11 +41,8 @@ void StartUp()
         ErrorExit(environmentErrorText, kEnvironmentErrorBytes);
     }
 
-    u8 tailLength = FarReadByte(pspSegment, kTailLengthOffset);
-    if (tailLength > kTailMaxBytes) {
-        tailLength = kTailMaxBytes;
-    }
-    SwitchParser(FarPointer{kTailTextOffset, pspSegment}, tailLength);
+    // The parser reads a length byte above 127 as 127, the size of the field.
+    SwitchParser(FarPointer{kPspTailText, pspSegment}, FarReadByte(pspSegment, kPspTailLength));
     if (switchState.errorFlag == kFlagOn) {
         ErrorExit(switchErrorText, kSwitchErrorBytes);
     }
