@@ -17,6 +17,10 @@ static_assert(sizeof kAddressIgnored - 1 == 100);
 // /A compares its address with at most this many table entries.
 inline constexpr u8 kComparedEntries = 4;
 
+// A UART occupies eight ports from its base; all of them must lie below
+// 10000h, so that no register address wraps round to port 0000h.
+inline constexpr u16 kHighestUartBase = 0xFFF8;
+
 // Port switch n: the first goes to firstPort, the second only takes
 // secondPort; a third sets errorFlag on the command line and is ignored in
 // a variable.
@@ -48,6 +52,7 @@ void NoPortSwitch()
 // entry (COM1 on the command line, COMn in ZULCOMn) on, never past COM8:
 // the k-th matching entry makes it port switch k and clears portAddress;
 // no match stores it as the start entry's base and keeps it in portAddress.
+// An address above FFF8h is a wrong value, like one that is not hexadecimal.
 void AddressSwitch(u16 position)
 {
     if (switchState.firstPort == kNoPortMarker) {
@@ -55,7 +60,7 @@ void AddressSwitch(u16 position)
         return;
     }
     u16 address;
-    if (!HexReader(position, address)) {
+    if (!HexReader(position, address) || address > kHighestUartBase) {
         switchState.errorFlag = kFlagOn;
         return;
     }

@@ -7,6 +7,7 @@
 // serial port, the three or four hooked vectors and the memory allocation.
 #include "config/config.h"
 #include "console/console.h"
+#include "control/device_line_mask.h"
 #include "control/fatal_message.h"
 #include "control/identifier_search.h"
 #include "control/installation_report.h"
@@ -29,6 +30,7 @@ static_assert(kRepeatedIrqBytes == 62);
 
 constexpr u8 kLowestDosMajor = 2;
 constexpr u8 kResidentExitCode = 0;
+constexpr u16 kStandardHandles = 5;  // input, output, error, auxiliary, printer
 
 // A missing IRQ (0 = not given) or the same IRQ twice ends the
 // program before anything is changed.
@@ -115,17 +117,33 @@ void SilenceChosenPort()
     block.savedMcr = saved.modemControl;
 }
 
-// With interrupts disabled throughout: timer, hardware IRQ,
-// multiplex, and with /M the mouse vector, each record's previousHandler
-// stored before its vector leads to the record's handler. An empty mouse
-// vector gets BareReturn as the previous handler, so that MouseGate, once
-// opened by RemoveRequest, never chains to 0000h:0000h. Leaves interrupts
-// disabled.
+// The stand-in previous handler for a record whose vector is empty, or the
+// empty vector itself where chaining to 0000h:0000h cannot happen. An empty
+// hardware vector gets EndDeviceInterrupt, so that a suspended or stopped
+// copy ends the device's interrupt on its own controller; an empty mouse
+// vector gets BareReturn, so that MouseGate, once opened by RemoveRequest,
+// returns every call unchanged.
+FarPointer StandInFor(unsigned record, u16 segment)
+{
+    if (record == kHardwareRecord) {
+        return FarPointer{OffsetOf(EndDeviceInterrupt), segment};
+    }
+    if (record == kMouseRecord) {
+        return FarPointer{OffsetOf(BareReturn), segment};
+    }
+    return kEmptyVector;
+}
+
+// With interrupts disabled throughout: the device line's mask state is
+// recorded for the removal, then timer, hardware IRQ, multiplex, and with /M
+// the mouse vector are hooked, each record's previousHandler stored before
+// its vector leads to the record's handler. Leaves interrupts disabled.
 void HookVectors()
 {
     ResidentBlock& block = residentBlock;
     const u16 segment = ProgramSegment();
     DisableInterrupts();
+    DeviceLineMaskedFlag() = IsLineMasked(block.hardwareIrq) ? kFlagOn : kFlagOff;
     unsigned count = kMouseRecord;
     if (switchState.mouseFlag != kFlagOff) {
         count = kVectorRecordCount;
@@ -134,11 +152,21 @@ void HookVectors()
     for (unsigned i = 0; i < count; ++i) {
         VectorRecord& record = block.vectors[i];
         FarPointer previous = GetVector(record.vectorNumber);
-        if (i == kMouseRecord && IsEmptyVector(previous)) {
-            previous = FarPointer{OffsetOf(BareReturn), segment};
+        if (IsEmptyVector(previous)) {
+            previous = StandInFor(i, segment);
         }
         record.previousHandler = previous;
         SetVector(record.vectorNumber, FarPointer{record.handlerEntry, segment});
+    }
+}
+
+// DOS closes a program's handles when it exits, but not when it stays
+// resident: a copy started with redirected output would keep the file table
+// entry its standard handles point at for good. The copy uses no handle.
+void CloseStandardHandles()
+{
+    for (u16 handle = 0; handle < kStandardHandles; ++handle) {
+        CloseHandle(handle);
     }
 }
 
@@ -172,6 +200,7 @@ void ReleaseEnvironment()
     // hooked vectors pointing into memory that DOS then frees.
     WriteInstallationReport(residentBlock.hardwareIrq, residentBlock.softwareIrq);
     BreakGuardOff();
+    CloseStandardHandles();
     ReleaseEnvironment();
     KeepResident(kResidentParagraphs, kResidentExitCode);
 }

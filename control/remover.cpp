@@ -8,8 +8,10 @@
 // are read through DS:DI with FarReadByte/FarReadWord, never from this
 // program's own image, and nothing is ever written into the copy's memory.
 #include "console/console.h"
+#include "control/device_line_mask.h"
 #include "control/fatal_message.h"
 #include "control/identifier_search.h"
+#include "control/irq_vector.h"
 #include "control/program.h"
 #include "control/serial_port.h"
 #include "control/vector_values.h"
@@ -35,6 +37,7 @@ struct InstalledCopy {
     u16 psp;            // BX: the copy's memory block, the resident region
     u16 uartPort;       // CX: 0000h = no port was silenced
     SavedSerialRegisters serial;  // DH: savedIer, DL: savedMcr
+    bool deviceLineMasked;        // DS:kDeviceLineMaskedOffset: the line's mask at installation
 };
 
 InstalledCopy ReadRemoveReply(const MultiplexRegisters& reply)
@@ -47,6 +50,7 @@ InstalledCopy ReadRemoveReply(const MultiplexRegisters& reply)
     copy.uartPort = reply.cx;
     copy.serial.interruptEnable = static_cast<u8>(reply.dx >> 8);
     copy.serial.modemControl = static_cast<u8>(reply.dx);
+    copy.deviceLineMasked = FarReadByte(copy.segment, kDeviceLineMaskedOffset) != kFlagOff;
     return copy;
 }
 
@@ -101,22 +105,43 @@ bool PointsIntoRegion(FarPointer pointer, u16 psp)
     return address >= start && address < end;
 }
 
-// With interrupts disabled: every record's vector back to its
-// previousHandler. A previous handler inside the region about to be
-// released can only be the copy's own BareReturn, given to an empty
-// multiplex or mouse vector at installation; that vector gets 0000h:0000h
+// What a record's vector gets back. A previous handler inside the region
+// about to be released can only be one of the copy's own stand-ins, given to
+// a vector that was empty at installation; that vector gets 0000h:0000h
 // back, as it held before.
+FarPointer RestoredHandler(const InstalledCopy& copy, const CopyRecord& record)
+{
+    return PointsIntoRegion(record.previousHandler, copy.psp) ? kEmptyVector : record.previousHandler;
+}
+
+// The device line's mask bit as it was at installation; with interrupts
+// disabled. A line whose vector goes back to 0000h:0000h is masked whatever
+// it was: an interrupt there would jump to address 0.
+void RestoreDeviceLineMask(const InstalledCopy& copy, const CopyRecord& device, bool vectorEmptied)
+{
+    SetLineMasked(IrqOfVector(device.vectorNumber), copy.deviceLineMasked || vectorEmptied);
+}
+
+// With interrupts disabled throughout: the device line's mask bit, then
+// every record's vector back to its previous handler.
 void RestoreVectors(const InstalledCopy& copy)
 {
     DisableInterrupts();
+    const CopyRecord device = ReadCopyRecord(copy, kHardwareRecord);
+    RestoreDeviceLineMask(copy, device, IsEmptyVector(RestoredHandler(copy, device)));
     for (unsigned i = 0; i < copy.count; ++i) {
         const CopyRecord record = ReadCopyRecord(copy, i);
-        FarPointer previous = record.previousHandler;
-        if (PointsIntoRegion(previous, copy.psp)) {
-            previous = kEmptyVector;
-        }
-        SetVector(record.vectorNumber, previous);
+        SetVector(record.vectorNumber, RestoredHandler(copy, record));
     }
+    EnableInterrupts();
+}
+
+// The copy stays hooked and only chains; its device line gets its mask bit
+// from before the installation back all the same.
+void RestoreMaskOfStoppedCopy(const InstalledCopy& copy)
+{
+    DisableInterrupts();
+    RestoreDeviceLineMask(copy, ReadCopyRecord(copy, kHardwareRecord), false);
     EnableInterrupts();
 }
 
@@ -143,6 +168,7 @@ void RestoreVectors(const InstalledCopy& copy)
         FreeMemory(copy.psp);
         ConsoleWriter(kRemoved, kRemovedBytes);
     } else {
+        RestoreMaskOfStoppedCopy(copy);
         ConsoleWriter(kStopped, kStoppedBytes);
     }
     if (copy.uartPort != 0) {

@@ -44,6 +44,23 @@ static inline void WritePort(u16 port, u8 value)
 }
 
 // ---------------------------------------------------------------------------
+// Interrupt controllers: the mask register of each 8259A. A set bit masks its
+// line; lines 0-7 are the primary's, 8-15 the secondary's.
+
+inline constexpr u16 kPrimaryMaskPort = 0x21;
+inline constexpr u16 kSecondaryMaskPort = 0xA1;
+
+constexpr u16 MaskPortOfIrq(u8 irq)
+{
+    return irq < 8 ? kPrimaryMaskPort : kSecondaryMaskPort;
+}
+
+constexpr u8 MaskRegisterBitOfIrq(u8 irq)
+{
+    return static_cast<u8>(1u << (irq & 7));
+}
+
+// ---------------------------------------------------------------------------
 // Far memory, through FS. Offsets are 16-bit and wrap at 64 KiB as real-mode
 // offsets do; the zero-extended offset never exceeds FFFFh.
 
@@ -154,6 +171,14 @@ static inline void SetBreakState(u8 state)
     u16 ax = 0x3301;
     u16 dx = state;
     asm volatile("int $0x21" : "+a"(ax), "+d"(dx) : : "cc", "memory");
+}
+
+// AH=3Eh: closes a file handle of the current program. AX gets an error code
+// when the handle was not open; the result is ignored.
+static inline void CloseHandle(u16 handle)
+{
+    u16 ax = 0x3E00;
+    asm volatile("int $0x21" : "+a"(ax) : "b"(handle) : "cc", "memory");
 }
 
 // AH=49h: releases the memory block at the segment; the result is ignored.

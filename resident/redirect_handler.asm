@@ -23,7 +23,7 @@ bits 16
 extern ReadMasksSecondaryFirst, WriteMaskRegisters, ApplyFollowRule
 extern SendEndOfInterrupt, AcknowledgeHardwareLine
 
-global RedirectHandler, softwareVector
+global RedirectHandler, softwareVector, EndDeviceInterrupt
 
 HARDWARE_BUSY equ RB_hardwareRecord + VR_busy
 
@@ -88,6 +88,11 @@ RedirectBusy:
     ; interrupt is dropped, but still ended on its own controller, so that the
     ; line and the lines below it are not blocked for good.
     popf
+EndDeviceInterrupt:
+    ; Also the stand-in previous handler of a hardware vector that was empty
+    ; at installation: the pass-through path jumps here with only the
+    ; interrupt frame on the stack, and the interrupt ends on the device
+    ; line's own controller instead of at 0000h:0000h.
     push ax
     call AcknowledgeHardwareLine
     pop ax

@@ -14,12 +14,22 @@ extern "C" ResidentBlock residentBlock;
 // The operand byte of RedirectHandler's INT instruction.
 extern "C" u8 softwareVector;
 
-// Handler entries (labels in the resident assembly).
+// Handler entries (labels in the resident assembly). EndDeviceInterrupt is
+// the stand-in previous handler of a hardware vector found empty: it ends the
+// interrupt on the device line's own controller and returns.
 extern "C" const char BareReturn[];
+extern "C" const char EndDeviceInterrupt[];
 extern "C" const char MaskFollower[];
 extern "C" const char RedirectHandler[];
 extern "C" const char MultiplexService[];
 extern "C" const char MouseGate[];
+
+// The device line's mask state at installation, kept in a byte of the block
+// that no handler uses (see kDeviceLineMaskedOffset).
+static inline u8& DeviceLineMaskedFlag()
+{
+    return residentBlock.vectors[kMultiplexRecord].busy;
+}
 
 // The offset of something in the program's own segment.
 static inline u16 OffsetOf(const void* object)

@@ -49,6 +49,15 @@ struct ResidentBlock {
     u8 savedMcr;
 } __attribute__((packed));
 
+// Whether the device line was masked when the copy was installed: FFh
+// masked, 00h open. It is kept in the multiplex record's busy byte, which no
+// handler consults (MultiplexService has no busy section), so it costs the
+// region nothing. Removal reads it through the RemoveRequest reply's DS at
+// this offset and puts the line's mask bit back from it.
+inline constexpr u16 kDeviceLineMaskedOffset =
+    __builtin_offsetof(ResidentBlock, vectors) + kMultiplexRecord * sizeof(VectorRecord) +
+    __builtin_offsetof(VectorRecord, busy);
+
 static_assert(sizeof(VectorRecord) == 8);
 static_assert(__builtin_offsetof(VectorRecord, vectorNumber) == 0);
 static_assert(__builtin_offsetof(VectorRecord, busy) == 1);
@@ -72,6 +81,7 @@ static_assert(__builtin_offsetof(ResidentBlock, uartPort) == 133);
 static_assert(__builtin_offsetof(ResidentBlock, savedIer) == 135);
 static_assert(__builtin_offsetof(ResidentBlock, savedMcr) == 136);
 static_assert(sizeof(ResidentBlock) == 137);
+static_assert(kDeviceLineMaskedOffset == 112);
 
 // The resident region: the block's 200h-byte segment, then MouseGate in the
 // first bytes of the paragraph behind it. The program keeps 31h paragraphs

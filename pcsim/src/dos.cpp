@@ -114,6 +114,15 @@ void Core::dosService() {
             r.R_BX = v.offset;
             return;
         }
+        case 0x3E: {
+            // Closes the handle in the current program's job file table
+            // (PSP:0018h, 20 entries); FFh marks a closed entry.
+            const uint32_t entry = linear(dos.currentPsp, 0x18) + r.R_BX;
+            if (r.R_BX >= 20 || mem.byte(entry) == 0xFF) { fail(6); return; }
+            mem.setByte(entry, 0xFF);
+            carry(false);
+            return;
+        }
         case 0x40:
             if (r.R_BX != 1 && r.R_BX != 2) { fail(6); return; }
             carry(false);

@@ -332,3 +332,49 @@ TEST(Installation, NoEnvironmentBlockMeansNothingToRelease)
 
 }  // namespace
 }  // namespace velotar::install
+
+namespace velotar::install {
+namespace {
+
+// DOS does not close a resident program's handles: the installation closes
+// its standard handles 0-4 itself, after the report and the break guards and
+// before it stays resident, so that a redirected copy holds no file for good.
+TEST(Installation, StandardHandlesAreClosedBeforeStayingResident)
+{
+    Machine m;
+    pcsim::HandlerWatch& dos = m.watchVector(0x21);
+
+    const pcsim::RunResult r = RunVelotar(m, "/I10 /I5");
+
+    ASSERT_EQ(r.ending, Ending::KeepResident) << r.describe();
+    const std::string report = InstallReport(10, 5);
+    ASSERT_GE(r.console.size(), report.size());
+    EXPECT_EQ(r.console.substr(r.console.size() - report.size()), report);
+
+    const std::vector<DosCall> calls = DosCallsSince(dos, 0);
+    std::vector<std::uint16_t> closed;
+    std::uint64_t lastWriteOrGuard = 0;
+    std::uint64_t keepResident = 0;
+    std::uint64_t firstClose = 0;
+    for (const DosCall& c : calls) {
+        const bool guardVector = c.function == kDosSetVector && (c.al == 0x1B || c.al == 0x23);
+        if (c.function == 0x40 || guardVector) {
+            lastWriteOrGuard = c.at;
+        }
+        if (c.function == kDosCloseHandle) {
+            closed.push_back(c.bx);
+            firstClose = firstClose == 0 ? c.at : firstClose;
+        }
+        if (c.function == kDosKeepResident) {
+            keepResident = c.at;
+        }
+    }
+    EXPECT_EQ(closed, (std::vector<std::uint16_t>{0, 1, 2, 3, 4}));
+    EXPECT_GT(firstClose, lastWriteOrGuard) << "a handle was closed before the report or the guards' restore";
+    EXPECT_LT(firstClose, keepResident);
+    const std::vector<std::uint8_t> table = m.readBytes(FarPtr{r.psp, 0x18}, 5);
+    EXPECT_EQ(table, std::vector<std::uint8_t>(5, 0xFF)) << "the resident PSP still holds an open handle";
+}
+
+}  // namespace
+}  // namespace velotar::install

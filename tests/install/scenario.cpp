@@ -140,7 +140,7 @@ std::vector<DosCall> DosCallsSince(const pcsim::HandlerWatch& watch, std::uint64
     for (const pcsim::HandlerCall& c : watch.calls) {
         if (c.enteredAt >= from && !c.hardware) {
             calls.push_back({c.entry.ah(), c.entry.al(), (c.entry.flags & pcsim::flag::IF) != 0, c.enteredAt,
-                             c.returnedAt});
+                             c.returnedAt, c.entry.bx()});
         }
     }
     return calls;

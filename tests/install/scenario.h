@@ -73,15 +73,20 @@ pcsim::RoutineScript DriverRoutine(int line);
 inline constexpr std::uint8_t kDosSetVector = 0x25;
 inline constexpr std::uint8_t kDosGetVector = 0x35;
 
-// One int 21h call a run made: AH, AL, whether IF was set on entry, and
-// when it was entered and returned.
+// One int 21h call a run made: AH, AL, whether IF was set on entry, when it
+// was entered and returned, and BX on entry.
 struct DosCall {
     std::uint8_t function;
     std::uint8_t al;
     bool interruptsEnabled;
     std::uint64_t at;
     std::uint64_t returnedAt;
+    std::uint16_t bx;
 };
+
+// DOS's close-handle and stay-resident functions (AH).
+inline constexpr std::uint8_t kDosCloseHandle = 0x3E;
+inline constexpr std::uint8_t kDosKeepResident = 0x31;
 
 // The int 21h calls made (not hardware interrupts) since `from`, in order,
 // from a watch on vector 21h.

@@ -31,6 +31,10 @@ std::string LevelMarker(std::size_t index, int level) { return StepTag(index) + 
 
 constexpr const char* kDoneMarker = "DONE";
 
+// The steps run from a batch file: DOSBox's autoexec holds only a few
+// hundred lines, a batch file any number.
+constexpr const char* kStepsBatch = "STEPS.BAT";
+
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -110,7 +114,7 @@ DosboxSession::DosboxSession(Toolbox toolbox, std::string name, Machine machine)
 {
 }
 
-std::string DosboxSession::Configuration(const std::vector<Step>& steps) const
+std::string DosboxSession::Configuration() const
 {
     std::ostringstream conf;
     conf << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
@@ -132,22 +136,30 @@ std::string DosboxSession::Configuration(const std::vector<Step>& steps) const
          << "[ipx]\nipx=false\n"
          << "[autoexec]\n"
          << "mount c \"" << WorkDir().string() << "\"\n"
-         << "c:\n";
+         << "c:\n"
+         << "CALL " << kStepsBatch << "\n"
+         << "exit\n";
+    return conf.str();
+}
+
+std::string DosboxSession::StepsBatch(const std::vector<Step>& steps) const
+{
+    std::ostringstream batch;
+    batch << "@ECHO OFF\r\n";
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         if (!step.captured) {
-            conf << step.command << "\n";
+            batch << step.command << "\r\n";
             continue;
         }
-        conf << step.command << " > " << StepTag(i) << ".OUT\n";
+        batch << step.command << " > " << StepTag(i) << ".OUT\r\n";
         // No redirection on these lines: DOSBox applies it before the test.
         for (int level = 1; level <= kLadderTop; ++level) {
-            conf << "IF ERRORLEVEL " << level << " MD " << LevelMarker(i, level) << "\n";
+            batch << "IF ERRORLEVEL " << level << " MD " << LevelMarker(i, level) << "\r\n";
         }
     }
-    conf << "MD " << kDoneMarker << "\n"
-         << "exit\n";
-    return conf.str();
+    batch << "MD " << kDoneMarker << "\r\n";
+    return batch.str();
 }
 
 SessionResult DosboxSession::Execute(const std::vector<Step>& steps, std::chrono::seconds limit) const
@@ -163,7 +175,11 @@ SessionResult DosboxSession::Execute(const std::vector<Step>& steps, std::chrono
     const fs::path confPath = result.workDir / "dosbox.conf";
     {
         std::ofstream conf(confPath, std::ios::binary);
-        conf << Configuration(steps);
+        conf << Configuration();
+    }
+    {
+        std::ofstream batch(result.workDir / kStepsBatch, std::ios::binary);
+        batch << StepsBatch(steps);
     }
 
     const fs::path logPath = result.workDir / "dosbox.log";

@@ -75,8 +75,11 @@ public:
     SessionResult Execute(const std::vector<Step>& steps,
                           std::chrono::seconds limit = std::chrono::seconds(40)) const;
 
-    // The configuration file text for these steps (for the record and tests).
-    std::string Configuration(const std::vector<Step>& steps) const;
+    // The configuration file text (for the record and tests).
+    std::string Configuration() const;
+    // The batch file that the autoexec calls: the steps, each captured one
+    // with its redirection and errorlevel ladder, then the done marker.
+    std::string StepsBatch(const std::vector<Step>& steps) const;
 
 private:
     std::filesystem::path WorkDir() const { return toolbox_.runsDir / name_; }
