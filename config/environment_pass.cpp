@@ -2,9 +2,9 @@
 // parsed as a switch text of COMn.
 #include "config/config.h"
 #include "console/console.h"
-#include "control/program.h"
 #include "machine/machine.h"
 #include "machine/program_segment_prefix.h"
+#include "machine/program_segments.h"
 
 // The memory control block is the paragraph in front of a DOS memory block:
 // byte 0 "M" or "Z", word 3 the block's size in paragraphs.

@@ -3,8 +3,8 @@
 // BREAK state and both vectors back as BreakGuardOn found them.
 #include "console/break_guard.h"
 #include "console/console.h"
-#include "control/program.h"
 #include "machine/machine.h"
+#include "machine/program_segments.h"
 
 u8 savedBreakState;
 u8 guardsOn;

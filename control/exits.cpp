@@ -5,6 +5,7 @@
 #include "control/fatal_message.h"
 #include "control/program.h"
 #include "machine/machine.h"
+#include "machine/program_segments.h"
 
 // Guards off first (nothing when they never went on), so the prompt runs
 // with the caller's Ctrl-C and Ctrl-Break handlers in place.

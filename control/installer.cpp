@@ -17,6 +17,7 @@
 #include "control/vector_values.h"
 #include "machine/machine.h"
 #include "machine/program_segment_prefix.h"
+#include "machine/program_segments.h"
 #include "resident/resident.h"
 
 namespace {
@@ -32,29 +33,16 @@ constexpr u8 kLowestDosMajor = 2;
 constexpr u8 kResidentExitCode = 0;
 constexpr u16 kStandardHandles = 5;  // input, output, error, auxiliary, printer
 
-// A missing IRQ (0 = not given) or the same IRQ twice ends the
-// program before anything is changed.
+// A missing IRQ or the same IRQ twice ends the program before anything
+// is changed.
 void CheckIrqPair()
 {
-    if (switchState.hardwareIrq == 0 || switchState.softwareIrq == 0) {
+    if (!BothIrqsGiven()) {
         ErrorExit(kMissingIrq, kMissingIrqBytes);
     }
-    if (switchState.hardwareIrq == switchState.softwareIrq) {
+    if (SameIrqTwice()) {
         ErrorExit(kRepeatedIrq, kRepeatedIrqBytes);
     }
-}
-
-// The COM number to silence: firstPort when it is one (1-8), COM1
-// when only an unknown /A address was given (the parser stored it as COM1's
-// base), else none (0). firstPort holding the /0 marker chooses no port, so
-// nothing outside the PortTable is read. secondPort plays no part.
-u8 ChosenCom()
-{
-    const u8 first = switchState.firstPort;
-    if (first != 0) {
-        return (first >= 1 && first <= kComPorts) ? first : 0;
-    }
-    return switchState.portAddress != 0 ? 1 : 0;
 }
 
 // Everything the handlers read about the pair and the port,

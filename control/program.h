@@ -4,17 +4,6 @@
 
 #include "machine/types.h"
 
-// Segment of the program segment prefix, stored by entry.asm before any C++
-// runs and kept for the whole run.
-extern "C" u16 pspSegment;
-
-// The program's own segment (CS = DS = ES = SS): DOS loads the image 10h
-// paragraphs behind the program segment prefix.
-inline u16 ProgramSegment()
-{
-    return static_cast<u16>(pspSegment + 0x10);
-}
-
 // entry.asm calls this once the processor, DOS version, segments and stack
 // are checked and set up.
 extern "C" [[noreturn]] void ProgramEntry();

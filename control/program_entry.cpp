@@ -2,6 +2,7 @@
 // processor, the DOS version, the segments and the stack are set up).
 #include "config/config.h"
 #include "control/program.h"
+#include "machine/program_segments.h"
 
 u16 pspSegment;
 

@@ -8,6 +8,7 @@
 #include "control/startup_texts.h"
 #include "machine/machine.h"
 #include "machine/program_segment_prefix.h"
+#include "machine/program_segments.h"
 
 namespace {
 
