@@ -25,6 +25,26 @@ set(VELOTAR_CXX_FLAGS
 
 set(VELOTAR_NASM_FLAGS -f elf32 -w+all -Werror -I${CMAKE_SOURCE_DIR}/ -I${VELOTAR_DOS_DIR}/)
 
+# Includes point downward only: machine < resident < console < config <
+# control. The build stops at the first upward include.
+set(VELOTAR_LAYERS machine resident console config control)
+set(velotar_layer_globs)
+foreach(layer IN LISTS VELOTAR_LAYERS)
+    list(APPEND velotar_layer_globs
+        ${CMAKE_SOURCE_DIR}/${layer}/*.h ${CMAKE_SOURCE_DIR}/${layer}/*.cpp
+        ${CMAKE_SOURCE_DIR}/${layer}/*.asm ${CMAKE_SOURCE_DIR}/${layer}/*.inc)
+endforeach()
+file(GLOB velotar_layer_files CONFIGURE_DEPENDS ${velotar_layer_globs})
+set(VELOTAR_INCLUDE_CHECK ${VELOTAR_DOS_DIR}/include_direction.stamp)
+add_custom_command(
+    OUTPUT ${VELOTAR_INCLUDE_CHECK}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} "-DLAYERS=${VELOTAR_LAYERS}"
+            -DSTAMP=${VELOTAR_INCLUDE_CHECK}
+            -P ${CMAKE_SOURCE_DIR}/cmake/IncludeDirection.cmake
+    DEPENDS ${velotar_layer_files} ${CMAKE_SOURCE_DIR}/cmake/IncludeDirection.cmake
+    COMMENT "Checking that includes point downward"
+    VERBATIM)
+
 # The shared layouts, as NASM constants.
 set(VELOTAR_ASM_OFFSETS ${VELOTAR_DOS_DIR}/asm_offsets.inc)
 add_custom_command(
@@ -97,7 +117,7 @@ add_custom_command(
     DEPENDS ${velotar_objects} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld
     COMMENT "Linking VELOTAR.EXE"
     VERBATIM)
-add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE})
+add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE} ${VELOTAR_INCLUDE_CHECK})
 
 # Where host tests and tools find the program.
 set(VELOTAR_EXE ${VELOTAR_EXE} CACHE INTERNAL "Path of the built VELOTAR.EXE")
