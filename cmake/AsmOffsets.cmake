@@ -1,13 +1,23 @@
-# cmake -DIN=asm_offsets.s -DOUT=asm_offsets.inc -P AsmOffsets.cmake
-# Turns the "->NAME value" markers of the compiled asm_offsets.cpp into NASM
-# constants.
-file(STRINGS "${IN}" lines REGEX "->")
-set(text "; Generated from resident/asm_offsets.cpp by the build. Do not edit.\n")
+# cmake -DIN=asm_offsets.s -DOUT=asm_offsets.inc -DLD_OUT=layout.ld -P AsmOffsets.cmake
+# Turns the markers of the compiled asm_offsets.cpp into constants:
+# "->NAME value" into a NASM "NAME equ value" in OUT, "=>NAME value" into
+# that and into a linker script's "NAME = value;" in LD_OUT.
+file(STRINGS "${IN}" lines REGEX "[-=]>")
+set(nasm "; Generated from resident/asm_offsets.cpp by the build. Do not edit.\n")
+set(ld "/* Generated from resident/asm_offsets.cpp by the build. Do not edit. */\n")
 foreach(line IN LISTS lines)
-    if(line MATCHES "->([A-Za-z_][A-Za-z0-9_]*) ([0-9]+)")
-        string(APPEND text "${CMAKE_MATCH_1} equ ${CMAKE_MATCH_2}\n")
+    if(line MATCHES "([-=])>([A-Za-z_][A-Za-z0-9_]*) ([0-9]+)")
+        string(APPEND nasm "${CMAKE_MATCH_2} equ ${CMAKE_MATCH_3}\n")
+        if(CMAKE_MATCH_1 STREQUAL "=")
+            string(APPEND ld "${CMAKE_MATCH_2} = ${CMAKE_MATCH_3};\n")
+        endif()
     endif()
 endforeach()
-file(WRITE "${OUT}.tmp" "${text}")
-file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUT}.tmp")
+
+function(write_if_different path text)
+    file(WRITE "${path}.tmp" "${text}")
+    file(COPY_FILE "${path}.tmp" "${path}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${path}.tmp")
+endfunction()
+write_if_different("${OUT}" "${nasm}")
+write_if_different("${LD_OUT}" "${ld}")

@@ -45,15 +45,17 @@ add_custom_command(
     COMMENT "Checking that includes point downward"
     VERBATIM)
 
-# The shared layouts, as NASM constants.
+# The shared layouts, as NASM constants and as the linker script's layout.ld
+# (found through -L in the build's dos directory).
 set(VELOTAR_ASM_OFFSETS ${VELOTAR_DOS_DIR}/asm_offsets.inc)
+set(VELOTAR_LINKER_LAYOUT ${VELOTAR_DOS_DIR}/layout.ld)
 add_custom_command(
-    OUTPUT ${VELOTAR_ASM_OFFSETS}
+    OUTPUT ${VELOTAR_ASM_OFFSETS} ${VELOTAR_LINKER_LAYOUT}
     COMMAND ${CLANGXX} ${VELOTAR_CXX_FLAGS} -S -o ${VELOTAR_DOS_DIR}/asm_offsets.s
             -MD -MF ${VELOTAR_DOS_DIR}/asm_offsets.d -MT ${VELOTAR_ASM_OFFSETS}
             ${CMAKE_SOURCE_DIR}/resident/asm_offsets.cpp
     COMMAND ${CMAKE_COMMAND} -DIN=${VELOTAR_DOS_DIR}/asm_offsets.s -DOUT=${VELOTAR_ASM_OFFSETS}
-            -P ${CMAKE_SOURCE_DIR}/cmake/AsmOffsets.cmake
+            -DLD_OUT=${VELOTAR_LINKER_LAYOUT} -P ${CMAKE_SOURCE_DIR}/cmake/AsmOffsets.cmake
     DEPENDS ${CMAKE_SOURCE_DIR}/resident/asm_offsets.cpp ${CMAKE_SOURCE_DIR}/cmake/AsmOffsets.cmake
     DEPFILE ${VELOTAR_DOS_DIR}/asm_offsets.d
     COMMENT "Generating asm_offsets.inc"
@@ -112,9 +114,9 @@ set(VELOTAR_MAP ${CMAKE_BINARY_DIR}/VELOTAR.MAP)
 add_custom_command(
     OUTPUT ${VELOTAR_EXE} ${VELOTAR_MAP}
     COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections
-            -T ${CMAKE_SOURCE_DIR}/cmake/velotar.ld -Map=${VELOTAR_MAP}
+            -L ${VELOTAR_DOS_DIR} -T ${CMAKE_SOURCE_DIR}/cmake/velotar.ld -Map=${VELOTAR_MAP}
             -o ${VELOTAR_EXE} ${velotar_objects}
-    DEPENDS ${velotar_objects} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld
+    DEPENDS ${velotar_objects} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld ${VELOTAR_LINKER_LAYOUT}
     COMMENT "Linking VELOTAR.EXE"
     VERBATIM)
 add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE} ${VELOTAR_INCLUDE_CHECK})

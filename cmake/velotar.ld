@@ -13,16 +13,18 @@
  * The minimum allocation gives the program the rest of the 64 KiB segment,
  * so the stack has everything above .bss. The resident region is the PSP and
  * the first 210h bytes of the image: 31h paragraphs.
+ *
+ * The region's sizes and offsets come from resident/resident_block.h through
+ * layout.ld, which the build generates: RESIDENT_SEGMENT_BYTES,
+ * MOUSE_GATE_OFFSET, MOUSE_GATE_MAX_BYTES, TRANSIENT_START.
  */
 OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
 ENTRY(VelotarEntry)
 
+INCLUDE layout.ld
+
 MZ_HEADER_BYTES = 32;
-RESIDENT_SEGMENT_BYTES = 0x200;
-MOUSE_GATE_OFFSET = 0x200;
-MOUSE_GATE_MAX_BYTES = 14;
-TRANSIENT_START = 0x210;
 STACK_TOP = 0xFFF0;
 STACK_MIN_BYTES = 0x1000;
 
@@ -97,9 +99,9 @@ SECTIONS
 }
 
 ASSERT(ADDR(.resident) == 0 && residentBlock == 0, "the ResidentBlock must lie at image offset 0")
-ASSERT(__resident_end <= RESIDENT_SEGMENT_BYTES, "the resident block and handlers outgrow their 200h-byte segment")
-ASSERT(MouseGate == MOUSE_GATE_OFFSET, "MouseGate must lie at offset 0200h")
-ASSERT(__mouse_gate_end - __mouse_gate_start <= MOUSE_GATE_MAX_BYTES, "MouseGate is longer than 14 bytes")
+ASSERT(__resident_end <= RESIDENT_SEGMENT_BYTES, "the resident block and handlers outgrow their segment (RESIDENT_SEGMENT_BYTES)")
+ASSERT(MouseGate == MOUSE_GATE_OFFSET, "MouseGate must lie at MOUSE_GATE_OFFSET")
+ASSERT(__mouse_gate_end - __mouse_gate_start <= MOUSE_GATE_MAX_BYTES, "MouseGate is longer than MOUSE_GATE_MAX_BYTES")
 ASSERT(VelotarEntry == TRANSIENT_START, "the entry stub must open the transient area")
 ASSERT(SIZEOF(.init_array) == 0, "global constructors are not allowed in the transient half")
 ASSERT(__bss_end + STACK_MIN_BYTES <= STACK_TOP, "image, .bss and stack exceed the 64 KiB segment")

@@ -1,12 +1,16 @@
 // Emits the offsets of every record that C++ and assembly share (the
-// ResidentBlock, the VectorRecord, the multiplex register block) as
-// assembler constants. The build compiles this file to assembly and turns
-// every "->NAME value" line into "NAME equ value" in asm_offsets.inc, so the
-// NASM side never spells a layout of its own.
+// ResidentBlock, the VectorRecord, the multiplex register block) and the
+// resident region's sizes and offsets as constants for NASM and the linker
+// script. The build compiles this file to assembly and turns every
+// "->NAME value" line into "NAME equ value" in asm_offsets.inc, and every
+// "=>NAME value" line into both that and "NAME = value;" in layout.ld, which
+// cmake/velotar.ld includes. Neither the NASM side nor the linker script
+// spells a layout of its own.
 #include "machine/machine.h"
 #include "resident/resident_block.h"
 
 #define DEFINE(name, value) asm volatile("\n.ascii \"->" #name " %c0\"\n" : : "i"(value))
+#define LINKER_DEFINE(name, value) asm volatile("\n.ascii \"=>" #name " %c0\"\n" : : "i"(value))
 #define BLOCK(field) DEFINE(RB_##field, __builtin_offsetof(ResidentBlock, field))
 #define RECORD(field) DEFINE(VR_##field, __builtin_offsetof(VectorRecord, field))
 #define REGISTER(field) DEFINE(MR_##field, __builtin_offsetof(MultiplexRegisters, field))
@@ -44,9 +48,11 @@ void EmitOffsets()
     DEFINE(RB_mouseRecord, __builtin_offsetof(ResidentBlock, vectors) + kMouseRecord * sizeof(VectorRecord));
 
     DEFINE(SIGNATURE_LENGTH, kSignatureLength);
-    DEFINE(RESIDENT_SEGMENT_BYTES, kResidentSegmentBytes);
-    DEFINE(MOUSE_GATE_OFFSET, kMouseGateOffset);
-    DEFINE(MOUSE_GATE_MAX_BYTES, kMouseGateMaxBytes);
+
+    LINKER_DEFINE(RESIDENT_SEGMENT_BYTES, kResidentSegmentBytes);
+    LINKER_DEFINE(MOUSE_GATE_OFFSET, kMouseGateOffset);
+    LINKER_DEFINE(MOUSE_GATE_MAX_BYTES, kMouseGateMaxBytes);
+    LINKER_DEFINE(TRANSIENT_START, kTransientStart);
 
     REGISTER(ax);
     REGISTER(bx);

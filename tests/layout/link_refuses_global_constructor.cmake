@@ -18,7 +18,7 @@ foreach(with_constructor IN ITEMS OFF ON)
         list(APPEND objects ${WORK_DIR}/constructor.o)
     endif()
     execute_process(
-        COMMAND ${LD} -m elf_i386 -nostdlib --gc-sections -T ${SOURCE_DIR}/cmake/velotar.ld
+        COMMAND ${LD} -m elf_i386 -nostdlib --gc-sections -L ${LAYOUT_DIR} -T ${SOURCE_DIR}/cmake/velotar.ld
                 -o ${WORK_DIR}/out.exe ${objects}
         RESULT_VARIABLE link_result ERROR_VARIABLE link_errors)
     if(with_constructor AND link_result EQUAL 0)
