@@ -10,6 +10,7 @@ cpu 8086
 bits 16
 
 %include "asm_offsets.inc"
+%include "resident/vector_record.inc"
 
 global BreakIgnore, guardRecords
 
@@ -20,19 +21,8 @@ BreakIgnore:
 
 section .data.guard_records progbits alloc noexec write align=2
 
-; One VectorRecord: vector number, busy, previous handler, handler entry.
-%macro guard_record 1
-.record_%1:
-    db %1                       ; vectorNumber
-    db 0                        ; busy
-    dw 0, 0                     ; previousHandler offset, segment (set by BreakGuardOn)
-    dw BreakIgnore              ; handlerEntry
-%if ($ - .record_%1) != VR_size || VR_handlerEntry != 6 || VR_previousOffset != 2
-    %error "guard record does not match the VectorRecord layout"
-%endif
-%endmacro
-
+; previousHandler of each is set by BreakGuardOn.
 guardRecords:
     dw 2                        ; count
-    guard_record 1Bh
-    guard_record 23h
+    vector_record 1Bh, BreakIgnore
+    vector_record 23h, BreakIgnore

@@ -8,6 +8,7 @@ cpu 8086
 bits 16
 
 %include "asm_offsets.inc"
+%include "resident/vector_record.inc"
 
 extern MaskFollower, RedirectHandler, MultiplexService, MouseGate
 
@@ -21,14 +22,6 @@ section .resident.block progbits alloc noexec write align=1
         %error "ResidentBlock data overruns a field offset"
     %endif
     times %1 - ($ - residentBlock) db 0
-%endmacro
-
-; One VectorRecord: vector number, handler entry.
-%macro vector_record 2
-    db %1                   ; vectorNumber
-    db 0                    ; busy
-    dw 0, 0                 ; previousHandler offset, segment
-    dw %2                   ; handlerEntry
 %endmacro
 
 residentBlock:
