@@ -48,6 +48,7 @@ void EmitOffsets()
     DEFINE(RB_mouseRecord, __builtin_offsetof(ResidentBlock, vectors) + kMouseRecord * sizeof(VectorRecord));
 
     DEFINE(SIGNATURE_LENGTH, kSignatureLength);
+    DEFINE(NOTICE_LENGTH, kNoticeLength);
 
     LINKER_DEFINE(RESIDENT_SEGMENT_BYTES, kResidentSegmentBytes);
     LINKER_DEFINE(MOUSE_GATE_OFFSET, kMouseGateOffset);

@@ -26,9 +26,13 @@ section .resident.block progbits alloc noexec write align=1
 
 residentBlock:
     db "Velotar "
+.notice:
     incbin "resident/notice.txt"
+%if ($ - .notice) != NOTICE_LENGTH
+    %error "resident/notice.txt must hold exactly NOTICE_LENGTH bytes and no line end"
+%endif
 %if ($ - residentBlock) != SIGNATURE_LENGTH
-    %error "the signature must be exactly 86 bytes (check resident/notice.txt: 78 bytes, no line end)"
+    %error "the signature must be exactly SIGNATURE_LENGTH bytes"
 %endif
 
     at_field RB_vectors

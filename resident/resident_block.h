@@ -21,7 +21,11 @@ struct VectorRecord {
     u16 handlerEntry;            // our handler, an offset in the block's segment
 } __attribute__((packed));
 
-inline constexpr unsigned kSignatureLength = 86;
+// The signature: "Velotar ", then the notice of resident/notice.txt (the text
+// the banner's notice line shows too), no terminator.
+inline constexpr unsigned kSignaturePrefixLength = 8;
+inline constexpr unsigned kNoticeLength = 78;
+inline constexpr unsigned kSignatureLength = kSignaturePrefixLength + kNoticeLength;
 inline constexpr unsigned kVectorRecordCount = 4;
 
 // Record indexes inside ResidentBlock::vectors.

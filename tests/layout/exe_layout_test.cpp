@@ -74,7 +74,7 @@ TEST_F(ExeLayout, ImageOpensWithTheSignature)
     const auto image = exe.Image();
     ASSERT_GE(image.size(), sizeof(ResidentBlock));
     const std::string notice = ReadNotice();
-    ASSERT_EQ(notice.size(), 78u);
+    ASSERT_EQ(notice.size(), kNoticeLength);
     EXPECT_EQ(notice.back(), ' ');
     const std::string signature(image.begin(), image.begin() + kSignatureLength);
     EXPECT_EQ(signature, "Velotar " + notice);

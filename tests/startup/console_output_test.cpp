@@ -2,16 +2,17 @@
 // the banner box, the notice line, and the usage screen with its prompt.
 #include <gtest/gtest.h>
 
+#include "resident/resident_block.h"
 #include "startup/startup_run.h"
 #include "support/velotar_image.h"
 
 namespace startup_test {
 namespace {
 
-TEST(NoticeText, Is78BytesEndingInABlankWithoutLineEnds)
+TEST(NoticeText, FillsTheNoticeLengthEndingInABlankWithoutLineEnds)
 {
     const std::string notice = NoticeFile();
-    ASSERT_EQ(notice.size(), 78u);
+    ASSERT_EQ(notice.size(), kNoticeLength);
     EXPECT_EQ(notice.back(), ' ');
     EXPECT_EQ(notice.find_first_of("\r\n"), std::string::npos);
 }
@@ -85,9 +86,9 @@ TEST(ConsoleOutput, NoticeLineMatchesTheResidentSignature)
     pcsim::Machine machine;
     const auto outcome = StartWithKey(machine, "/?");
     ExpectExit(outcome, 0);
-    const auto signature = machine.readBytes(ProgramSymbol(outcome.result.psp, "residentBlock"), 86);
+    const auto signature = machine.readBytes(ProgramSymbol(outcome.result.psp, "residentBlock"), kSignatureLength);
     EXPECT_EQ(std::string(signature.begin(), signature.end()), "Velotar " + NoticeFile());
-    EXPECT_EQ(outcome.result.console.substr(26 + 183 + 2, 78), NoticeFile());
+    EXPECT_EQ(outcome.result.console.substr(26 + 183 + 2, kNoticeLength), NoticeFile());
 }
 
 }  // namespace

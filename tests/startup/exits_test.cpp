@@ -3,19 +3,20 @@
 // refusal of DOS 1 and of processors older than the 80386.
 #include <gtest/gtest.h>
 
+#include "resident/resident_block.h"
 #include "startup/startup_run.h"
 #include "support/velotar_image.h"
 
 namespace startup_test {
 namespace {
 
-// The first 86 bytes of the image: what a resident copy's InstallCheck
-// reply points at.
+// The signature at the start of the image: what a resident copy's
+// InstallCheck reply points at.
 std::vector<std::uint8_t> Signature()
 {
     const velotar::test::VelotarImage image(kVelotar);
     const std::vector<std::uint8_t> bytes = image.Image();
-    return {bytes.begin(), bytes.begin() + 86};
+    return {bytes.begin(), bytes.begin() + kSignatureLength};
 }
 
 // A copy of ours answering InstallCheck on C0h.
