@@ -2,6 +2,7 @@
 // parsed as a switch text of COMn.
 #include "config/config.h"
 #include "console/console.h"
+#include "console/fixed_text.h"
 #include "machine/machine.h"
 #include "machine/program_segment_prefix.h"
 #include "machine/program_segments.h"
@@ -17,8 +18,7 @@ static constexpr char kKey[] = "ZULCOM";
 inline constexpr u16 kKeyBytes = sizeof kKey - 1;
 static_assert(kKeyBytes == 6);
 
-static constexpr char kInvalidVariable[] = " - WARNING: ignored. Invalid environment variable.\r\n";
-static_assert(sizeof kInvalidVariable - 1 == 52);
+static constexpr FixedText<52> kInvalidVariable{" - WARNING: ignored. Invalid environment variable.\r\n"};
 
 // The environment block being searched: its segment, the bytes its memory
 // block holds, and the search region [0, regionEnd).
@@ -148,7 +148,7 @@ void EnvironmentPass()
             SwitchParser(FarPointer{key, block.segment}, static_cast<u16>(end - key));
         } else {
             WriteBlockText(block, key, static_cast<u16>(end - key));
-            WriteHandle(1, kInvalidVariable, sizeof kInvalidVariable - 1);
+            WriteHandle(1, kInvalidVariable.bytes, kInvalidVariable.length);
         }
         search = end;
     }

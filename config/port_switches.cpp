@@ -4,15 +4,14 @@
 #include "config/number_reader.h"
 #include "config/switch_handlers.h"
 #include "console/console.h"
+#include "console/fixed_text.h"
 
-static constexpr char kNoPortIgnored[] =
+static constexpr FixedText<97> kNoPortIgnored{
     "\a\r\nYou cannot use the \"/0\" switch with the \"/Aaaa\" switch. The \"/0\"\r\n"
-    "switch is being ignored.\r\n\r\n";
-static constexpr char kAddressIgnored[] =
+    "switch is being ignored.\r\n\r\n"};
+static constexpr FixedText<100> kAddressIgnored{
     "\a\r\nYou cannot use the \"/Aaaa\" switch with the \"/0\" switch. The \"/Aaaa\"\r\n"
-    "switch is being ignored.\r\n\r\n";
-static_assert(sizeof kNoPortIgnored - 1 == 97);
-static_assert(sizeof kAddressIgnored - 1 == 100);
+    "switch is being ignored.\r\n\r\n"};
 
 // /A compares its address with at most this many table entries.
 inline constexpr u8 kComparedEntries = 4;
@@ -40,7 +39,7 @@ void PortSwitch(u8 n)
 void NoPortSwitch()
 {
     if (switchState.portAddress != 0) {
-        PressAnyKey(kNoPortIgnored, sizeof kNoPortIgnored - 1);
+        PressAnyKey(kNoPortIgnored);
         return;
     }
     switchState.firstPort = kNoPortMarker;
@@ -56,7 +55,7 @@ void NoPortSwitch()
 void AddressSwitch(u16 position)
 {
     if (switchState.firstPort == kNoPortMarker) {
-        PressAnyKey(kAddressIgnored, sizeof kAddressIgnored - 1);
+        PressAnyKey(kAddressIgnored);
         return;
     }
     u16 address;

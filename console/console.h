@@ -1,6 +1,7 @@
 // Console output, the banner, the keyboard and the break guards.
 #pragma once
 
+#include "console/fixed_text.h"
 #include "machine/types.h"
 
 inline constexpr unsigned kWorkBufferBytes = 256;
@@ -8,8 +9,16 @@ inline constexpr unsigned kWorkBufferBytes = 256;
 // The banner is built here; the switch parser later parses switch text here.
 extern u8 workBuffer[kWorkBufferBytes];
 
+// Each routine that writes a text takes it with its length. A FixedText
+// goes through the overload, which only passes its bytes and length on.
+
 // console_writer.cpp
 void ConsoleWriter(const char* text, u16 length);
+template <u16 Length>
+[[gnu::always_inline]] inline void ConsoleWriter(const FixedText<Length>& text)
+{
+    ConsoleWriter(text.bytes, Length);
+}
 void WriteChar(u8 byte);
 void ClearScreen();
 void WriteDecimalIrq(u8 irq);
@@ -21,6 +30,11 @@ void ShowBanner();
 void KeyboardProbe();
 u16 WaitKey();
 void PressAnyKey(const char* text, u16 length);
+template <u16 Length>
+[[gnu::always_inline]] inline void PressAnyKey(const FixedText<Length>& text)
+{
+    PressAnyKey(text.bytes, Length);
+}
 
 // break_guard.cpp
 void BreakGuardOn();

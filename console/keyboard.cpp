@@ -1,6 +1,7 @@
 // The keyboard, read only through the BIOS and only to acknowledge a
 // message. A Ctrl-C typed at the prompt is an ordinary key here.
 #include "console/console.h"
+#include "console/fixed_text.h"
 #include "machine/machine.h"
 
 // 00h, or 10h once KeyboardProbe found the enhanced functions; added to the
@@ -20,12 +21,12 @@ constexpr u8 kEnhanced = 0x10;
 constexpr u16 kProbeKeyWord = 0xFFFF;
 constexpr unsigned kProbeReads = 16;
 
-constexpr char kLineEnd[] = "\r\n";
-constexpr char kPrompt[] = "Press any key to continue....";
-constexpr char kCarriageReturn[] = "\r";
-constexpr char kPromptBlanks[] = "                             ";
-constexpr u16 kPromptBytes = sizeof kPrompt - 1;
-static_assert(kPromptBytes == 29 && sizeof kPromptBlanks - 1 == kPromptBytes);
+// The blanks cover the prompt exactly.
+constexpr u16 kPromptBytes = 29;
+constexpr FixedText<2> kLineEnd{"\r\n"};
+constexpr FixedText<kPromptBytes> kPrompt{"Press any key to continue...."};
+constexpr FixedText<1> kCarriageReturn{"\r"};
+constexpr FixedText<kPromptBytes> kPromptBlanks{"                             "};
 
 // Reads and throws away every key the BIOS buffer holds.
 void DiscardWaitingKeys(u8 functionOffset)
@@ -69,9 +70,9 @@ u16 WaitKey()
 void PressAnyKey(const char* text, u16 length)
 {
     ConsoleWriter(text, length);
-    ConsoleWriter(kLineEnd, sizeof kLineEnd - 1);
-    ConsoleWriter(kPrompt, kPromptBytes);
+    ConsoleWriter(kLineEnd);
+    ConsoleWriter(kPrompt);
     WaitKey();
-    ConsoleWriter(kCarriageReturn, sizeof kCarriageReturn - 1);
-    ConsoleWriter(kPromptBlanks, kPromptBytes);
+    ConsoleWriter(kCarriageReturn);
+    ConsoleWriter(kPromptBlanks);
 }

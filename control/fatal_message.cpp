@@ -1,21 +1,18 @@
 #include "control/fatal_message.h"
 
-// Each text with the length its "$" included gives it; the length checks
-// below are on the very arrays the table points at.
-extern "C" constexpr char fatalMessageOldDos[] = "\r\nVelotar requires dos 2.0 or later!\r\n$";
-static constexpr char kAlreadyInstalled[] = "\r\nA copy of Velotar is already installed!\r\n$";
-static constexpr char kNoIdentifier[] = "\r\nVelotar was not installed. Too many TSRs are installed.\r\n$";
-static constexpr char kNotInstalled[] =
-    "\r\nVelotar was not deleted. No running version of Velotar was detected.\r\n$";
+#include "console/fixed_text.h"
 
-static_assert(sizeof fatalMessageOldDos - 1 == 39);
-static_assert(sizeof kAlreadyInstalled - 1 == 44);
-static_assert(sizeof kNoIdentifier - 1 == 60);
-static_assert(sizeof kNotInstalled - 1 == 73);
+// Each text's length counts its closing "$"; the table points at these very
+// texts. Text 0 has C linkage for the entry stub.
+extern "C" constexpr FixedText<39> fatalMessageOldDos{"\r\nVelotar requires dos 2.0 or later!\r\n$"};
+static constexpr FixedText<44> kAlreadyInstalled{"\r\nA copy of Velotar is already installed!\r\n$"};
+static constexpr FixedText<60> kNoIdentifier{"\r\nVelotar was not installed. Too many TSRs are installed.\r\n$"};
+static constexpr FixedText<73> kNotInstalled{
+    "\r\nVelotar was not deleted. No running version of Velotar was detected.\r\n$"};
 
 const char* const FatalMessage[kFatalMessageCount] = {
-    fatalMessageOldDos,
-    kAlreadyInstalled,
-    kNoIdentifier,
-    kNotInstalled,
+    fatalMessageOldDos.bytes,
+    kAlreadyInstalled.bytes,
+    kNoIdentifier.bytes,
+    kNotInstalled.bytes,
 };

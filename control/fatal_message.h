@@ -8,7 +8,6 @@ inline constexpr unsigned kFatalAlreadyInstalled = 1;
 inline constexpr unsigned kFatalNoIdentifier = 2;
 inline constexpr unsigned kFatalNotInstalled = 3;
 
-// Index 0 also serves the entry stub, which refuses DOS 1 before any C++ runs.
-extern "C" const char fatalMessageOldDos[];
-
+// Index 0 also serves the entry stub, which refuses DOS 1 before any C++ runs
+// (fatalMessageOldDos, in fatal_message.cpp).
 extern const char* const FatalMessage[kFatalMessageCount];

@@ -1,31 +1,25 @@
 #include "control/installation_report.h"
 
 #include "console/console.h"
+#include "console/fixed_text.h"
 
 namespace {
 
-constexpr char kBeforeHardwareIrq[] =
+constexpr FixedText<112> kBeforeHardwareIrq{
     "Velotar was successfully installed!\r\n\n"
-    "The interrupt from the hardware device (eg, a Modem or Sound Card) on IRQ ";
-constexpr char kBeforeSoftwareIrq[] = "\r\ncan be used by software that supports interrupt ";
-constexpr char kAfterSoftwareIrq[] =
+    "The interrupt from the hardware device (eg, a Modem or Sound Card) on IRQ "};
+constexpr FixedText<50> kBeforeSoftwareIrq{"\r\ncan be used by software that supports interrupt "};
+constexpr FixedText<108> kAfterSoftwareIrq{
     ".\r\n\nNOTE: If you experience any problems, make certain you have\r\n"
-    "      set the IRQ assignments correctly.\r\n\n";
-
-constexpr u16 kBeforeHardwareIrqBytes = sizeof kBeforeHardwareIrq - 1;
-constexpr u16 kBeforeSoftwareIrqBytes = sizeof kBeforeSoftwareIrq - 1;
-constexpr u16 kAfterSoftwareIrqBytes = sizeof kAfterSoftwareIrq - 1;
-static_assert(kBeforeHardwareIrqBytes == 112);
-static_assert(kBeforeSoftwareIrqBytes == 50);
-static_assert(kAfterSoftwareIrqBytes == 108);
+    "      set the IRQ assignments correctly.\r\n\n"};
 
 }  // namespace
 
 void WriteInstallationReport(u8 hardwareIrq, u8 softwareIrq)
 {
-    ConsoleWriter(kBeforeHardwareIrq, kBeforeHardwareIrqBytes);
+    ConsoleWriter(kBeforeHardwareIrq);
     WriteDecimalIrq(hardwareIrq);
-    ConsoleWriter(kBeforeSoftwareIrq, kBeforeSoftwareIrqBytes);
+    ConsoleWriter(kBeforeSoftwareIrq);
     WriteDecimalIrq(softwareIrq);
-    ConsoleWriter(kAfterSoftwareIrq, kAfterSoftwareIrqBytes);
+    ConsoleWriter(kAfterSoftwareIrq);
 }

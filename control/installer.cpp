@@ -7,6 +7,7 @@
 // serial port, the three or four hooked vectors and the memory allocation.
 #include "config/config.h"
 #include "console/console.h"
+#include "console/fixed_text.h"
 #include "control/device_line_mask.h"
 #include "control/fatal_message.h"
 #include "control/identifier_search.h"
@@ -22,12 +23,8 @@
 
 namespace {
 
-constexpr char kMissingIrq[] = "Program aborted...you must specify two valid interrupts.\r\n";
-constexpr char kRepeatedIrq[] = "Program aborted...you must specify two different interrupts.\r\n";
-constexpr u16 kMissingIrqBytes = sizeof kMissingIrq - 1;
-constexpr u16 kRepeatedIrqBytes = sizeof kRepeatedIrq - 1;
-static_assert(kMissingIrqBytes == 58);
-static_assert(kRepeatedIrqBytes == 62);
+constexpr FixedText<58> kMissingIrq{"Program aborted...you must specify two valid interrupts.\r\n"};
+constexpr FixedText<62> kRepeatedIrq{"Program aborted...you must specify two different interrupts.\r\n"};
 
 constexpr u8 kLowestDosMajor = 2;
 constexpr u8 kResidentExitCode = 0;
@@ -38,10 +35,10 @@ constexpr u16 kStandardHandles = 5;  // input, output, error, auxiliary, printer
 void CheckIrqPair()
 {
     if (!BothIrqsGiven()) {
-        ErrorExit(kMissingIrq, kMissingIrqBytes);
+        ErrorExit(kMissingIrq);
     }
     if (SameIrqTwice()) {
-        ErrorExit(kRepeatedIrq, kRepeatedIrqBytes);
+        ErrorExit(kRepeatedIrq);
     }
 }
 

@@ -2,6 +2,7 @@
 // two operations it dispatches to.
 #pragma once
 
+#include "console/fixed_text.h"
 #include "machine/types.h"
 
 // entry.asm calls this once the processor, DOS version, segments and stack
@@ -14,6 +15,11 @@ void StartUp();
 
 // exits.cpp
 [[noreturn]] void ErrorExit(const char* text, u16 length);
+template <u16 Length>
+[[noreturn, gnu::always_inline]] inline void ErrorExit(const FixedText<Length>& text)
+{
+    ErrorExit(text.bytes, Length);
+}
 [[noreturn]] void FatalExit(unsigned index);
 
 // installer.cpp, remover.cpp

@@ -8,6 +8,7 @@
 // are read through DS:DI with FarReadByte/FarReadWord, never from this
 // program's own image, and nothing is ever written into the copy's memory.
 #include "console/console.h"
+#include "console/fixed_text.h"
 #include "control/device_line_mask.h"
 #include "control/fatal_message.h"
 #include "control/identifier_search.h"
@@ -20,12 +21,8 @@
 
 namespace {
 
-constexpr char kRemoved[] = "Velotar was removed from memory.\r\n";
-constexpr char kStopped[] = "Velotar could not be removed from memory, but is no longer running.\r\n";
-constexpr u16 kRemovedBytes = sizeof kRemoved - 1;
-constexpr u16 kStoppedBytes = sizeof kStopped - 1;
-static_assert(kRemovedBytes == 34);
-static_assert(kStoppedBytes == 69);
+constexpr FixedText<34> kRemoved{"Velotar was removed from memory.\r\n"};
+constexpr FixedText<69> kStopped{"Velotar could not be removed from memory, but is no longer running.\r\n"};
 
 constexpr u8 kRemovedExitCode = 0;
 
@@ -166,10 +163,10 @@ void RestoreMaskOfStoppedCopy(const InstalledCopy& copy)
     if (AllVectorsLeadToCopy(copy)) {
         RestoreVectors(copy);
         FreeMemory(copy.psp);
-        ConsoleWriter(kRemoved, kRemovedBytes);
+        ConsoleWriter(kRemoved);
     } else {
         RestoreMaskOfStoppedCopy(copy);
-        ConsoleWriter(kStopped, kStoppedBytes);
+        ConsoleWriter(kStopped);
     }
     if (copy.uartPort != 0) {
         RestoreSerialPort(copy.uartPort, copy.serial);
