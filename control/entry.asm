@@ -3,10 +3,12 @@
 ; DOS enters with DS = ES = the program segment prefix, CS:IP and SS:SP from
 ; the EXE header (CS = SS = the image segment, SP at the top of it). This stub
 ; is 8086 code up to the processor check, so an 8086 or 286 gets a clear
-; message instead of an invalid-opcode crash. Then it asks DOS for its
-; version: start-up uses DOS 2 functions that DOS 1 lacks. Only then does it
-; prepare what the compiled C++ assumes (DS = ES = SS, a zeroed .bss, ESP's
-; high word clear, the direction flag clear) and enter it.
+; message instead of an invalid-opcode crash. The DOS version is asked and
+; tested here, once for the whole run: start-up uses DOS 2 functions that
+; DOS 1 lacks, and under DOS 1 every refusal ends through the int 20h at
+; PSP:0000, as DOS 1 has no exit codes. Only then does the stub prepare what
+; the compiled C++ assumes (DS = ES = SS, a zeroed .bss, ESP's high word
+; clear, the direction flag clear) and enter it.
 
 cpu 8086
 bits 16
@@ -25,6 +27,11 @@ VelotarEntry:
     mov bp, es                          ; the program segment prefix, kept in BP (DOS preserves it)
     push cs
     pop ds
+
+    mov ah, 30h                         ; DOS version: AL = major, 00h under DOS 1
+    int 21h
+    cmp al, 2
+    sbb si, si                          ; SI = FFFFh under DOS 1, 0000h from DOS 2 on (DOS preserves it)
 
     ; An 8086 keeps FLAGS bits 12-15 set; a 286 in real mode keeps bits 12-14
     ; clear. Only a 386 or later stores what is written to bits 12-14.
@@ -50,10 +57,8 @@ VelotarEntry:
     test ax, 7000h
     jz processor_too_old
 
-    mov ah, 30h                         ; DOS version: AL = major, 00h under DOS 1
-    int 21h
-    cmp al, 2
-    jb dos_too_old
+    test si, si
+    jnz dos_too_old
     jmp enter_program
 
 processor_too_old:
@@ -62,10 +67,8 @@ processor_too_old:
     mov dx, processorMessage
     mov ah, 09h
     int 21h
-    mov ah, 30h
-    int 21h
-    cmp al, 2
-    jb terminate_via_psp
+    test si, si
+    jnz terminate_via_psp
     mov ax, 4C00h | EXIT_PROCESSOR_TOO_OLD
     int 21h
 

@@ -8,6 +8,6 @@ inline constexpr unsigned kFatalAlreadyInstalled = 1;
 inline constexpr unsigned kFatalNoIdentifier = 2;
 inline constexpr unsigned kFatalNotInstalled = 3;
 
-// Index 0 also serves the entry stub, which refuses DOS 1 before any C++ runs
-// (fatalMessageOldDos, in fatal_message.cpp).
+// Index 0 is the entry stub's: it refuses DOS 1 with this text before any C++
+// runs (fatalMessageOldDos, in fatal_message.cpp).
 extern const char* const FatalMessage[kFatalMessageCount];

@@ -2,9 +2,10 @@
 // copy. Entered from the program entry with the break guards on; ends in
 // ErrorExit, FatalExit or KeepResident and never returns.
 //
-// Nothing outside the program's own memory changes before the DOS version is
-// known; after that only the multiplex vector (when it was empty), the chosen
-// serial port, the three or four hooked vectors and the memory allocation.
+// DOS is version 2 or later: the entry stub refused DOS 1 before any C++ ran.
+// Nothing outside the program's own memory changes but the multiplex vector
+// (when it was empty), the chosen serial port, the three or four hooked
+// vectors and the memory allocation.
 #include "config/config.h"
 #include "console/console.h"
 #include "console/fixed_text.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr FixedText<58> kMissingIrq{"Program aborted...you must specify two valid interrupts.\r\n"};
 constexpr FixedText<62> kRepeatedIrq{"Program aborted...you must specify two different interrupts.\r\n"};
 
-constexpr u8 kLowestDosMajor = 2;
 constexpr u8 kResidentExitCode = 0;
 constexpr u16 kStandardHandles = 5;  // input, output, error, auxiliary, printer
 
@@ -170,9 +170,6 @@ void ReleaseEnvironment()
 {
     CheckIrqPair();
     FillResidentBlock();
-    if (GetDosVersion() < kLowestDosMajor) {
-        FatalExit(kFatalOldDos);
-    }
     residentBlock.residentPsp = pspSegment;
     GiveMultiplexVectorAHandler();
     TakeMultiplexIdentifier();

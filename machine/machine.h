@@ -137,17 +137,6 @@ static inline FarPointer GetVector(u8 vector)
     return FarPointer{offset, segment};
 }
 
-// AH=30h: the major version in AL (00h under DOS 1). DOS 5 and later also
-// return the OEM number in BH and a serial number in BL:CX.
-static inline u8 GetDosVersion()
-{
-    u16 ax = 0x3000;
-    u16 bx;
-    u16 cx;
-    asm volatile("int $0x21" : "+a"(ax), "=b"(bx), "=c"(cx) : : "cc", "memory");
-    return static_cast<u8>(ax);
-}
-
 // AX=3100h: stays resident keeping the given paragraphs from the program
 // segment prefix on. Does not return.
 [[noreturn]] static inline void KeepResident(u16 paragraphs, u8 exitCode)

@@ -87,48 +87,59 @@ TEST(FatalExit, DosOneGetsMessageZeroAndTheTerminateEntry)
     EXPECT_EQ(machine.vectors(), vectorsBefore);
 }
 
-// A filter on int 21h that answers the version call (AH=30h) with DOS 1.0
-// and passes every other call on to the handler found before it:
-//   cmp ah, 30h / jne +4 / mov ax, 0001h / iret / jmp far [cs:previous]
+// A filter on int 21h that counts the version calls (AH=30h) and, once
+// armed, answers them with DOS 1.0; every other call, and the version calls
+// before it is armed, go on to the handler found before it:
+//   cmp ah, 30h / jne chain / inc word [cs:count] / cmp byte [cs:armed], 0 /
+//   je chain / mov ax, 0001h / iret / chain: jmp far [cs:previous]
 // It sits in pcsim's scaffold segment, far above what the scaffold hands out.
-constexpr pcsim::FarPtr kVersionOneFilter{pcsim::layout::scaffoldSegment, 0xFF00};
+constexpr pcsim::FarPtr kVersionFilter{pcsim::layout::scaffoldSegment, 0xFF00};
+constexpr pcsim::FarPtr kVersionFilterPrevious{kVersionFilter.segment, 0xFF1B};
+constexpr pcsim::FarPtr kVersionCalls{kVersionFilter.segment, 0xFF1F};
+constexpr pcsim::FarPtr kVersionFilterArmed{kVersionFilter.segment, 0xFF21};
 
-void InstallVersionOneFilter(pcsim::Machine& machine)
+void InstallVersionFilter(pcsim::Machine& machine)
 {
     const pcsim::FarPtr previous = machine.vector(0x21);
-    const std::uint16_t previousAt = static_cast<std::uint16_t>(kVersionOneFilter.offset + 14);
-    machine.writeBytes(kVersionOneFilter, {0x80, 0xFC, 0x30, 0x75, 0x04, 0xB8, 0x01, 0x00, 0xCF, 0x2E, 0xFF, 0x2E,
-                                           static_cast<std::uint8_t>(previousAt),
-                                           static_cast<std::uint8_t>(previousAt >> 8)});
-    machine.writeFarPtr({kVersionOneFilter.segment, previousAt}, previous);
-    machine.setVector(0x21, kVersionOneFilter);
+    machine.writeBytes(kVersionFilter, {0x80, 0xFC, 0x30,                    // cmp ah, 30h
+                                        0x75, 0x11,                          // jne chain
+                                        0x2E, 0xFF, 0x06, 0x1F, 0xFF,        // inc word [cs:count]
+                                        0x2E, 0x80, 0x3E, 0x21, 0xFF, 0x00,  // cmp byte [cs:armed], 0
+                                        0x74, 0x04,                          // je chain
+                                        0xB8, 0x01, 0x00,                    // mov ax, 0001h
+                                        0xCF,                                // iret
+                                        0x2E, 0xFF, 0x2E, 0x1B, 0xFF});      // chain: jmp far [cs:previous]
+    machine.writeFarPtr(kVersionFilterPrevious, previous);
+    machine.writeBytes(kVersionCalls, {0x00, 0x00, 0x00});
+    machine.setVector(0x21, kVersionFilter);
 }
 
-// FatalExit 0 as the installer raises it: DOS passes the entry stub's check
-// and from the first C++ instruction on reports version 1. The message goes
-// out through PrintString behind the start, the break guards (on by then)
-// are switched off, and the program ends through the int 20h at PSP:0000
-// without an exit code.
-TEST(FatalExit, IndexZeroPrintsMessageZeroAndEndsThroughTheTerminateEntry)
+// The DOS version is asked once, by the entry stub before any C++ runs:
+// counted from the program's first instruction on, one version call has
+// been made when ProgramEntry is reached. From there on the filter answers
+// DOS 1.0, and nothing asks again: the installation runs to its end, the
+// break guards put the BREAK state back, and only the hooked vectors change.
+TEST(FatalExit, TheVersionIsAskedOnceByTheEntryStub)
 {
     for (const bool breakOn : {false, true}) {
         SCOPED_TRACE(breakOn ? "BREAK on" : "BREAK off");
         pcsim::MachineConfig config;
         config.breakOn = breakOn;
         pcsim::Machine machine(config);
-        const pcsim::VectorTable vectorsBefore = machine.vectors();
         const std::uint16_t programEntry = static_cast<std::uint16_t>(Map().At("ProgramEntry"));
-        bool filtered = false;
+        unsigned callsAtProgramEntry = 0;
+        bool armed = false;
         const auto outcome =
             Start(machine, {.tail = "/I5 /I4",
-                            .keys = {pcsim::keys::Enter},
                             .atEntry = [&](pcsim::Machine& m, std::uint16_t psp) {
+                                InstallVersionFilter(m);
                                 const std::uint16_t segment = static_cast<std::uint16_t>(psp + 0x10);
                                 for (int step = 0; step < 10000; ++step) {
                                     const pcsim::Registers r = m.registers();
                                     if (r.cs == segment && r.ip == programEntry) {
-                                        InstallVersionOneFilter(m);
-                                        filtered = true;
+                                        callsAtProgramEntry = m.readWord(kVersionCalls);
+                                        m.writeBytes(kVersionFilterArmed, {0x01});
+                                        armed = true;
                                         return;
                                     }
                                     if (m.resume(1).ending != pcsim::Ending::BudgetExhausted) {
@@ -136,20 +147,13 @@ TEST(FatalExit, IndexZeroPrintsMessageZeroAndEndsThroughTheTerminateEntry)
                                     }
                                 }
                             }});
-        ASSERT_TRUE(filtered) << "ProgramEntry was never reached";
-        EXPECT_EQ(outcome.result.ending, pcsim::Ending::Terminate) << outcome.result.describe();
-        EXPECT_EQ(outcome.result.via, pcsim::TerminateVia::PspOffset0);
-        EXPECT_EQ(outcome.result.console, StartPrefix() + kFatalOldDos);
-        EXPECT_EQ(outcome.keysLeft, 1u) << "FatalExit waits for no key";
+        ASSERT_TRUE(armed) << "ProgramEntry was never reached";
+        EXPECT_EQ(callsAtProgramEntry, 1u);
+        EXPECT_EQ(machine.readWord(kVersionCalls), 1u) << "the version was asked again after the entry";
+        EXPECT_EQ(outcome.result.ending, pcsim::Ending::KeepResident) << outcome.result.describe();
+        EXPECT_EQ(outcome.result.console, StartPrefix() + InstallReport(5, 4));
         EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
         EXPECT_EQ(machine.breakState(), breakOn);
-        // Every vector as before but the filter's own.
-        pcsim::VectorTable vectorsAfter = machine.vectors();
-        EXPECT_EQ(vectorsAfter[0x21], kVersionOneFilter);
-        vectorsAfter.entries[0x21] = vectorsBefore[0x21];
-        for (const pcsim::VectorChange& change : pcsim::diff(vectorsBefore, vectorsAfter)) {
-            ADD_FAILURE() << "vector " << std::hex << int(change.vector) << " changed";
-        }
     }
 }
 
