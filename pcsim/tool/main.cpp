@@ -7,7 +7,9 @@
 
 namespace pcsim::tool {
 
-const char* const kHelpText = R"(Usage: pcsim [MACHINE OPTIONS] PROGRAM [ARGS...]
+namespace {
+
+const char* const kHelpStart = R"(Usage: pcsim [MACHINE OPTIONS] PROGRAM [ARGS...]
        pcsim [MACHINE OPTIONS] --session FILE
        pcsim [MACHINE OPTIONS] --step STEP [--step STEP...]
 
@@ -49,35 +51,9 @@ Run options:
   --help                   this text
 
 Session steps (in FILE one a line, '#' starts a comment; or --step):
-  run PROGRAM [ARGS...]    run a program; memory, vectors and devices stay
-  idle N                   the shell's idle loop (STI; JMP) for N instructions
-  resume [N]               continue the stopped program for N instructions
-  env NAME=value | clearenv    environment of later runs
-  budget N                 budget of later runs
-  key KEY...               keys typed when a program waits for one
-  key-at N KEY             a key pressed at instruction N
-  key-after-output N KEY   a key pressed once N console bytes were written
-  irq LINE                 raise IRQ LINE (0-15) now
-  irq-at N LINE            raise it at instruction N
-  irq-every N LINE         raise it every N instructions; irq-stop LINE
-  uart-event BASE KIND     the UART at BASE signals rx, thre, line or modem;
-                           its IRQ is raised when IER and OUT2 let it through
-  hook VECTOR              another program hooks VECTOR, chaining on
-  routine VECTOR STEP...   a scripted routine on VECTOR; steps: record,
-                           eoi1 (OUT 20h), eoi2 (OUT A0h), eoi=L (the line's
-                           controllers), seoi=L (specific EOI), mask=L,
-                           unmask=L, sti, cli, spend=N, raise=L, chain
-                           (far jump to the previous handler instead of IRET)
-  watch VECTOR             record entries and exits of VECTOR's handler
-  snapshot                 remember the vector table for "show vectors changed"
-  show vectors [V...|changed]   vectors (hex numbers)
-  show masks               IMR, IRR and ISR of both controllers
-  show uart BASE           a serial port's registers
-  show memory              the memory control block chain
-  show ports [P[-Q]]       the port log (hex ports)
-  show watch VECTOR        the recorded calls of a watched vector
-  show break | ticks | mouse
-KEY is a character ('a' or a), a key word in hex (2E03h), or one of enter,
+)";
+
+const char* const kHelpEnd = R"(KEY is a character ('a' or a), a key word in hex (2E03h), or one of enter,
 esc, space, tab, ctrl-c, ctrl-break.  Numbers are decimal unless written
 0x.. or ..h; vectors are always hex.
 
@@ -88,12 +64,16 @@ program cannot be loaded or a script cannot be read, 70 when pcsim itself
 fails (its scaffold area full, say).
 )";
 
+}  // namespace
+
+std::string helpText() { return kHelpStart + Session::stepsHelp() + kHelpEnd; }
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         Options o = parseOptions(args);
         if (o.help) {
-            std::cout << kHelpText;
+            std::cout << helpText();
             return 0;
         }
         Session s(o, std::cout);

@@ -68,9 +68,7 @@ InterruptMasks parseMasks(const std::string& text) {
 UartConfig parseUart(const std::string& t) {
     UartConfig u;
     auto colon = t.find(':');
-    uint64_t base = parseHex(t.substr(0, colon), "UART base");
-    if (base == 0 || base > 0xFFF8) throw UsageError("bad UART base address");
-    u.base = uint16_t(base);
+    u.base = parseUartBase(t.substr(0, colon));
     if (colon == std::string::npos) return u;
     std::string rest = t.substr(colon + 1);
     size_t at = 0;
@@ -112,6 +110,12 @@ uint64_t parseNumber(const std::string& text, const std::string& what) {
 }
 
 uint8_t parseVector(const std::string& text) { return byteOf(text, "vector '" + text + "'"); }
+
+uint16_t parseUartBase(const std::string& text) {
+    uint64_t base = parseHex(text, "UART base '" + text + "'");
+    if (base == 0 || base > 0xFFF8) throw UsageError("bad UART base address " + text);
+    return uint16_t(base);
+}
 
 Key parseKey(const std::string& text) {
     std::string t = lower(text);

@@ -37,10 +37,14 @@ Options parseOptions(const std::vector<std::string>& args);
 uint64_t parseNumber(const std::string& text, const std::string& what);
 // A vector number: always hexadecimal ("08", "2F", "0x70", "70h").
 uint8_t parseVector(const std::string& text);
+// A serial port's base address: hexadecimal, 1 to FFF8h ("3F8", "0x3F8",
+// "3F8h").
+uint16_t parseUartBase(const std::string& text);
 // A key: a character in quotes ('a'), a key word in hexadecimal (2E03h or
 // 0x2E03), or a name: enter, esc, space, tab, ctrl-c, ctrl-break.
 Key parseKey(const std::string& text);
 
-extern const char* const kHelpText;
+// The --help text: the options, the session steps, the exit statuses.
+std::string helpText();
 
 }  // namespace pcsim::tool

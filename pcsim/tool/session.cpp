@@ -50,10 +50,6 @@ int irqLine(const std::string& t) {
     return int(v);
 }
 
-void need(const std::vector<std::string>& w, size_t n, const char* usage) {
-    if (w.size() < n) throw UsageError(std::string("usage: ") + usage);
-}
-
 }  // namespace
 
 Session::Session(const Options& options, std::ostream& out)
@@ -75,80 +71,164 @@ void Session::script(std::istream& in, const std::string& name) {
     }
 }
 
-void Session::step(const std::string& line) {
-    auto w = split(line);
-    if (w.empty()) return;
-    const std::string& cmd = w[0];
-    if (cmd == "run") {
-        need(w, 2, "run PROGRAM [ARGS...]");
-        run(w, restAfter(line, 2));
-    } else if (cmd == "idle") {
-        need(w, 2, "idle INSTRUCTIONS");
-        report(machine_.idle(parseNumber(w[1], "instruction count")));
-    } else if (cmd == "resume") {
-        report(machine_.resume(w.size() > 1 ? parseNumber(w[1], "instruction count") : options_.budget));
-    } else if (cmd == "env") {
-        need(w, 2, "env NAME=value");
-        if (w[1].find('=') == std::string::npos) throw UsageError("env needs NAME=value");
-        options_.environment.push_back(restAfter(line, 1));
-    } else if (cmd == "clearenv") {
-        options_.environment.clear();
-    } else if (cmd == "budget") {
-        need(w, 2, "budget INSTRUCTIONS");
-        options_.budget = parseNumber(w[1], "budget");
-    } else if (cmd == "key") {
-        need(w, 2, "key KEY...");
-        for (size_t i = 1; i < w.size(); ++i) machine_.typeKey(parseKey(w[i]));
-    } else if (cmd == "key-at") {
-        need(w, 3, "key-at INSTRUCTION KEY");
-        machine_.typeKeyAt(parseKey(w[2]), parseNumber(w[1], "instruction count"));
-    } else if (cmd == "key-after-output") {
-        need(w, 3, "key-after-output BYTES KEY");
-        machine_.typeKeyAfterOutput(parseKey(w[2]), size_t(parseNumber(w[1], "byte count")));
-    } else if (cmd == "irq") {
-        need(w, 2, "irq LINE");
-        machine_.raiseIrq(irqLine(w[1]));
-    } else if (cmd == "irq-at") {
-        need(w, 3, "irq-at INSTRUCTION LINE");
-        machine_.raiseIrqAt(irqLine(w[2]), parseNumber(w[1], "instruction count"));
-    } else if (cmd == "irq-every") {
-        need(w, 3, "irq-every PERIOD LINE");
-        uint64_t period = parseNumber(w[1], "period");
-        if (period == 0) throw UsageError("irq-every needs a period above 0");
-        machine_.raiseIrqEvery(irqLine(w[2]), period);
-    } else if (cmd == "irq-stop") {
-        need(w, 2, "irq-stop LINE");
-        machine_.stopRaising(irqLine(w[1]));
-    } else if (cmd == "uart-event") {
-        need(w, 3, "uart-event BASE rx|thre|line|modem");
-        uartEvent(w[1], w[2]);
-    } else if (cmd == "hook") {
-        need(w, 2, "hook VECTOR");
-        auto& h = machine_.hookVector(parseVector(w[1]));
-        out_ << "hooked " << hex(h.vector, 2) << "h at " << toString(h.entry) << ", chaining to " << toString(h.previous)
-             << "\n";
-    } else if (cmd == "routine") {
-        routine(w);
-    } else if (cmd == "watch") {
-        need(w, 2, "watch VECTOR");
-        machine_.watchVector(parseVector(w[1]));
-    } else if (cmd == "snapshot") {
-        snapshot_ = machine_.vectors();
-    } else if (cmd == "show") {
-        show(w);
-    } else {
-        throw UsageError("unknown step '" + printable(cmd) + "'");
+// The steps a session knows, in the order --help lists them.
+const Session::Step Session::kSteps[] = {
+    {"run", "PROGRAM [ARGS...]", "run a program; memory, vectors and devices stay", 1, &Session::run},
+    {"idle", "N", "the shell's idle loop (STI; JMP) for N instructions", 1, &Session::idle},
+    {"resume", "[N]", "continue the stopped program for N instructions", 0, &Session::resume},
+    {"env", "NAME=value", "an environment string of later runs", 1, &Session::env},
+    {"clearenv", "", "no environment strings in later runs", 0, &Session::clearEnv},
+    {"budget", "N", "budget of later runs", 1, &Session::budget},
+    {"key", "KEY...", "keys typed when a program waits for one", 1, &Session::key},
+    {"key-at", "N KEY", "a key pressed at instruction N", 2, &Session::keyAt},
+    {"key-after-output", "N KEY", "a key pressed once N console bytes were written", 2, &Session::keyAfterOutput},
+    {"irq", "LINE", "raise IRQ LINE (0-15) now", 1, &Session::irq},
+    {"irq-at", "N LINE", "raise it at instruction N", 2, &Session::irqAt},
+    {"irq-every", "N LINE", "raise it every N instructions", 2, &Session::irqEvery},
+    {"irq-stop", "LINE", "stop raising it", 1, &Session::irqStop},
+    {"uart-event", "BASE KIND", "the UART at BASE signals rx, thre, line or modem;\n"
+                                "its IRQ is raised when IER and OUT2 let it through", 2, &Session::uartEvent},
+    {"hook", "VECTOR", "another program hooks VECTOR, chaining on", 1, &Session::hook},
+    {"routine", "VECTOR STEP...", "a scripted routine on VECTOR; steps: record,\n"
+                                  "eoi1 (OUT 20h), eoi2 (OUT A0h), eoi=L (the line's\n"
+                                  "controllers), seoi=L (specific EOI), mask=L,\n"
+                                  "unmask=L, sti, cli, spend=N, raise=L, chain\n"
+                                  "(far jump to the previous handler instead of IRET)", 1, &Session::routine},
+    {"watch", "VECTOR", "record entries and exits of VECTOR's handler", 1, &Session::watch},
+    {"snapshot", "", "remember the vector table for \"show vectors changed\"", 0, &Session::snapshot},
+    {"show", "WHAT", "the machine's state; WHAT is one of these:", 1, &Session::show},
+};
+
+// What "show" shows.
+const Session::Step Session::kShows[] = {
+    {"vectors", "[V...|changed]", "vectors (hex numbers)", 0, &Session::showVectors},
+    {"masks", "", "IMR, IRR and ISR of both controllers", 0, &Session::showMasks},
+    {"pic", "", "the same", 0, &Session::showMasks},
+    {"uart", "BASE", "a serial port's registers", 1, &Session::showUart},
+    {"memory", "", "the memory control block chain", 0, &Session::showMemory},
+    {"ports", "[P[-Q]]", "the port log (hex ports)", 0, &Session::showPorts},
+    {"watch", "VECTOR", "the recorded calls of a watched vector", 1, &Session::showWatch},
+    {"break", "", "DOS's BREAK state", 0, &Session::showBreak},
+    {"ticks", "", "the timer ticks and the instruction count", 0, &Session::showTicks},
+    {"mouse", "", "the mouse driver's calls", 0, &Session::showMouse},
+};
+
+namespace {
+
+template <size_t N>
+const Session::Step* find(const Session::Step (&table)[N], const std::string& name) {
+    for (const auto& s : table)
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string Session::usageOf(const Step& s) {
+    std::string u(s.name);
+    if (!s.usage.empty()) u += " " + std::string(s.usage);
+    return u;
+}
+
+// `skip` words come before the step's name ("show" before "uart").
+void Session::need(const Words& w, const Step& s, size_t skip) {
+    if (w.size() < skip + 1 + s.arguments) {
+        std::string u = skip ? std::string(w[0]) + " " + usageOf(s) : usageOf(s);
+        throw UsageError("usage: " + u);
     }
 }
 
-void Session::run(const std::vector<std::string>& words, const std::string& tailText) {
+std::string Session::stepsHelp() {
+    std::string out;
+    auto entry = [&out](const std::string& head, std::string_view summary) {
+        constexpr size_t kColumn = 25;
+        std::string line = "  " + head;
+        line += line.size() + 1 < kColumn + 2 ? std::string(kColumn + 2 - line.size(), ' ') : "  ";
+        for (char c : summary) {
+            if (c == '\n') {
+                out += line + "\n";
+                line = std::string(kColumn + 2, ' ');
+            } else {
+                line += c;
+            }
+        }
+        out += line + "\n";
+    };
+    for (const auto& s : kSteps) entry(usageOf(s), s.summary);
+    for (const auto& s : kShows) entry("show " + usageOf(s), s.summary);
+    return out;
+}
+
+void Session::step(const std::string& line) {
+    auto w = split(line);
+    if (w.empty()) return;
+    const Step* s = find(kSteps, w[0]);
+    if (!s) throw UsageError("unknown step '" + printable(w[0]) + "'");
+    need(w, *s, 0);
+    (this->*s->perform)(w, line);
+}
+
+void Session::run(const Words& w, const std::string& line) {
     RunOptions o;
-    o.program = words[1];
-    o.tail = tailText;
+    o.program = w[1];
+    o.tail = restAfter(line, 2);
     o.environment = options_.environment;
     o.budget = options_.budget;
     report(machine_.run(o));
 }
+
+void Session::idle(const Words& w, const std::string&) {
+    report(machine_.idle(parseNumber(w[1], "instruction count")));
+}
+
+void Session::resume(const Words& w, const std::string&) {
+    report(machine_.resume(w.size() > 1 ? parseNumber(w[1], "instruction count") : options_.budget));
+}
+
+void Session::env(const Words& w, const std::string& line) {
+    if (w[1].find('=') == std::string::npos) throw UsageError("env needs NAME=value");
+    options_.environment.push_back(restAfter(line, 1));
+}
+
+void Session::clearEnv(const Words&, const std::string&) { options_.environment.clear(); }
+
+void Session::budget(const Words& w, const std::string&) { options_.budget = parseNumber(w[1], "budget"); }
+
+void Session::key(const Words& w, const std::string&) {
+    for (size_t i = 1; i < w.size(); ++i) machine_.typeKey(parseKey(w[i]));
+}
+
+void Session::keyAt(const Words& w, const std::string&) {
+    machine_.typeKeyAt(parseKey(w[2]), parseNumber(w[1], "instruction count"));
+}
+
+void Session::keyAfterOutput(const Words& w, const std::string&) {
+    machine_.typeKeyAfterOutput(parseKey(w[2]), size_t(parseNumber(w[1], "byte count")));
+}
+
+void Session::irq(const Words& w, const std::string&) { machine_.raiseIrq(irqLine(w[1])); }
+
+void Session::irqAt(const Words& w, const std::string&) {
+    machine_.raiseIrqAt(irqLine(w[2]), parseNumber(w[1], "instruction count"));
+}
+
+void Session::irqEvery(const Words& w, const std::string&) {
+    uint64_t period = parseNumber(w[1], "period");
+    if (period == 0) throw UsageError("irq-every needs a period above 0");
+    machine_.raiseIrqEvery(irqLine(w[2]), period);
+}
+
+void Session::irqStop(const Words& w, const std::string&) { machine_.stopRaising(irqLine(w[1])); }
+
+void Session::hook(const Words& w, const std::string&) {
+    auto& h = machine_.hookVector(parseVector(w[1]));
+    out_ << "hooked " << hex(h.vector, 2) << "h at " << toString(h.entry) << ", chaining to " << toString(h.previous)
+         << "\n";
+}
+
+void Session::watch(const Words& w, const std::string&) { machine_.watchVector(parseVector(w[1])); }
+
+void Session::snapshot(const Words&, const std::string&) { snapshot_ = machine_.vectors(); }
 
 void Session::report(const RunResult& r) {
     if (r.ending == Ending::LoadFailed) {
@@ -168,26 +248,24 @@ void Session::report(const RunResult& r) {
     }
 }
 
-void Session::uartEvent(const std::string& baseText, const std::string& kindText) {
-    uint64_t base = parseNumber(baseText.back() == 'h' || baseText.rfind("0x", 0) == 0 ? baseText : baseText + "h",
-                                "UART base");
-    if (!machine_.uart(uint16_t(base))) throw UsageError("no UART at " + baseText);
+void Session::uartEvent(const Words& w, const std::string&) {
+    const std::string& kindText = w[2];
+    uint16_t base = parseUartBase(w[1]);
+    if (!machine_.uart(base)) throw UsageError("no UART at " + w[1]);
     UartInterrupt kind;
     if (kindText == "rx") kind = UartInterrupt::ReceivedData;
     else if (kindText == "thre") kind = UartInterrupt::TransmitterEmpty;
     else if (kindText == "line") kind = UartInterrupt::LineStatus;
     else if (kindText == "modem") kind = UartInterrupt::ModemStatus;
-    else throw UsageError("unknown UART event '" + kindText + "': use rx, thre, line or modem");
-    bool raised = machine_.uartInterrupt(uint16_t(base), kind);
-    out_ << "UART " << hex(unsigned(base), 3) << "h " << kindText
-         << (raised ? " raised IRQ " + std::to_string(machine_.uart(uint16_t(base))->irq()) : " kept inside (IER/OUT2)")
-         << "\n";
+    else throw UsageError("unknown UART event '" + printable(kindText) + "': use rx, thre, line or modem");
+    bool raised = machine_.uartInterrupt(base, kind);
+    out_ << "UART " << hex(base, 3) << "h " << kindText
+         << (raised ? " raised IRQ " + std::to_string(machine_.uart(base)->irq()) : " kept inside (IER/OUT2)") << "\n";
 }
 
 // routine VECTOR STEP...  with steps record, eoi1, eoi2, eoi=L, seoi=L,
 // mask=L, unmask=L, sti, cli, spend=N, raise=L, chain
-void Session::routine(const std::vector<std::string>& w) {
-    need(w, 2, "routine VECTOR [STEPS...]");
+void Session::routine(const Words& w, const std::string&) {
     RoutineScript s;
     for (size_t i = 2; i < w.size(); ++i) {
         const std::string& t = w[i];
@@ -219,23 +297,30 @@ void Session::routine(const std::vector<std::string>& w) {
     out_ << "routine on " << hex(r.vector, 2) << "h at " << toString(r.entry) << "\n";
 }
 
-void Session::show(const std::vector<std::string>& w) {
-    need(w, 2, "show vectors|masks|uart|memory|ports|watch|console|routines");
-    const std::string& what = w[1];
-    std::vector<std::string> rest(w.begin() + 2, w.end());
-    if (what == "vectors") showVectors(rest);
-    else if (what == "masks" || what == "pic") showMasks();
-    else if (what == "uart") showUart(rest);
-    else if (what == "memory") showMemory();
-    else if (what == "ports") showPorts(rest);
-    else if (what == "watch") showWatch(rest);
-    else if (what == "break") out_ << "BREAK is " << (machine_.breakState() ? "on" : "off") << "\n";
-    else if (what == "ticks") out_ << "timer ticks " << machine_.timerTicks() << ", instructions " << machine_.instructions() << "\n";
-    else if (what == "mouse") out_ << "mouse driver calls " << machine_.mouseCalls() << "\n";
-    else throw UsageError("unknown thing to show '" + what + "'");
+void Session::show(const Words& w, const std::string& line) {
+    const Step* s = find(kShows, w[1]);
+    if (!s) {
+        std::string names;
+        for (const auto& k : kShows) names += (names.empty() ? "" : "|") + std::string(k.name);
+        throw UsageError("unknown thing to show '" + printable(w[1]) + "': use " + names);
+    }
+    need(w, *s, 1);
+    (this->*s->perform)(Words(w.begin() + 2, w.end()), line);
 }
 
-void Session::showVectors(const std::vector<std::string>& which) {
+void Session::showBreak(const Words&, const std::string&) {
+    out_ << "BREAK is " << (machine_.breakState() ? "on" : "off") << "\n";
+}
+
+void Session::showTicks(const Words&, const std::string&) {
+    out_ << "timer ticks " << machine_.timerTicks() << ", instructions " << machine_.instructions() << "\n";
+}
+
+void Session::showMouse(const Words&, const std::string&) {
+    out_ << "mouse driver calls " << machine_.mouseCalls() << "\n";
+}
+
+void Session::showVectors(const Words& which, const std::string&) {
     if (!which.empty() && which[0] == "changed") {
         auto changes = diff(snapshot_, machine_.vectors());
         if (changes.empty()) out_ << "no vector changed\n";
@@ -250,7 +335,7 @@ void Session::showVectors(const std::vector<std::string>& which) {
     for (uint8_t v : list) out_ << "vector " << hex(v, 2) << "h " << toString(machine_.vector(v)) << "\n";
 }
 
-void Session::showMasks() {
+void Session::showMasks(const Words&, const std::string&) {
     auto s = machine_.pic();
     out_ << "primary   IMR " << hex(s.primary.imr, 2) << " IRR " << hex(s.primary.irr, 2) << " ISR "
          << hex(s.primary.isr, 2) << "\n";
@@ -259,10 +344,8 @@ void Session::showMasks() {
     out_ << "mask word " << hex(s.maskWord(), 4) << "\n";
 }
 
-void Session::showUart(const std::vector<std::string>& w) {
-    need(w, 1, "show uart BASE");
-    uint64_t base = parseNumber(w[0].back() == 'h' || w[0].rfind("0x", 0) == 0 ? w[0] : w[0] + "h", "UART base");
-    Uart* u = machine_.uart(uint16_t(base));
+void Session::showUart(const Words& w, const std::string&) {
+    Uart* u = machine_.uart(parseUartBase(w[0]));
     if (!u) throw UsageError("no UART at " + w[0]);
     const auto& r = u->registers();
     out_ << "UART " << hex(u->base(), 3) << "h IER " << hex(r.ier, 2) << " IIR " << hex(r.iir, 2) << " LCR "
@@ -270,7 +353,7 @@ void Session::showUart(const std::vector<std::string>& w) {
          << " SCR " << hex(r.scr, 2) << " DLL " << hex(r.dll, 2) << " DLM " << hex(r.dlm, 2) << "\n";
 }
 
-void Session::showMemory() {
+void Session::showMemory(const Words&, const std::string&) {
     for (const auto& b : machine_.memoryChain()) {
         out_ << "MCB " << hex(b.mcb, 4) << " " << (b.last ? 'Z' : 'M') << " owner " << hex(b.owner, 4) << " size "
              << hex(b.paragraphs, 4) << (b.isFree() ? " free" : "") << (b.name.empty() ? "" : " " + b.name) << "\n";
@@ -278,7 +361,7 @@ void Session::showMemory() {
     out_ << "largest free block " << hex(machine_.largestFreeBlock(), 4) << " paragraphs\n";
 }
 
-void Session::showPorts(const std::vector<std::string>& w) {
+void Session::showPorts(const Words& w, const std::string&) {
     uint16_t first = 0, last = 0xFFFF;
     if (!w.empty()) {
         auto dash = w[0].find('-');
@@ -291,8 +374,7 @@ void Session::showPorts(const std::vector<std::string>& w) {
     }
 }
 
-void Session::showWatch(const std::vector<std::string>& w) {
-    need(w, 1, "show watch VECTOR");
+void Session::showWatch(const Words& w, const std::string&) {
     const auto& watch = machine_.watchVector(parseVector(w[0]));
     for (const auto& c : watch.calls) {
         out_ << "vector " << hex(c.vector, 2) << "h " << (c.hardware ? "IRQ " + std::to_string(c.irq) : "INT")

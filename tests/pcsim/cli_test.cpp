@@ -149,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"directory", "/", 66, "load failed: cannot read /"},
                       BadInput{"bad_step", "--step 'irq 16'", 64, "IRQ line 16 is not 0-15"},
                       BadInput{"unknown_step", "--step 'fly away'", 64, "unknown step 'fly'"},
+                      BadInput{"step_without_argument", "--step 'key-at 100'", 64, "usage: key-at N KEY"},
+                      BadInput{"show_without_argument", "--step 'show uart'", 64, "usage: show uart BASE"},
+                      BadInput{"unknown_show", "--step 'show ghosts'", 64, "unknown thing to show 'ghosts': use vectors|"},
+                      BadInput{"bad_uart_base", "--step 'uart-event 3G8 rx'", 64, "bad UART base '3G8'"},
+                      BadInput{"uart_base_zero", "--uart 0 x.com", 64, "bad UART base address 0"},
+                      BadInput{"no_uart_there", "--step 'show uart 3E8'", 64, "no UART at 3E8"},
                       BadInput{"missing_script", "--session /nonexistent/script", 66, "cannot read session file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
