@@ -1,6 +1,8 @@
 // The 8259A pair.
 #include "pcsim/pic.h"
 
+#include <cstdio>
+
 namespace pcsim {
 
 namespace {
@@ -32,8 +34,8 @@ void PicChip::endOfInterrupt(std::optional<int> level) {
     if (level) state_.isr &= uint8_t(~(1u << *level));
 }
 
-void PicChip::writeCommand(uint8_t value) {
-    if (value & 0x10) {  // ICW1
+std::string_view PicChip::writeCommand(uint8_t value) {
+    if (value & 0x10) {  // ICW1: bit 3 LTIM, bit 1 SNGL, bit 0 IC4
         initStep_ = 2;
         expectIcw4_ = (value & 0x01) != 0;
         single_ = (value & 0x02) != 0;
@@ -41,36 +43,48 @@ void PicChip::writeCommand(uint8_t value) {
         state_.isr = 0;
         state_.irr = 0;
         readIsr_ = false;
-        return;
+        if (value & 0x08) return "level-triggered mode";
+        if (single_) return "single mode";
+        if (!expectIcw4_) return "no ICW4 (8080 mode)";
+        return {};
     }
-    if (value & 0x08) {  // OCW3
+    if (value & 0x08) {  // OCW3: bits 6-5 ESMM SMM, bit 2 P, bits 1-0 RR RIS
         if (value & 0x02) readIsr_ = (value & 0x01) != 0;
-        return;
+        if (value & 0x04) return "poll";
+        if ((value & 0x60) == 0x60) return "special mask mode";
+        return {};
     }
     // OCW2: bits 7-5 R SL EOI
     switch (value & 0xE0) {
-        case 0x20: endOfInterrupt(std::nullopt); break;      // non-specific EOI
-        case 0x60: endOfInterrupt(value & 0x07); break;      // specific EOI
-        case 0xA0: endOfInterrupt(std::nullopt); break;      // rotate on non-specific EOI
-        case 0xE0: endOfInterrupt(value & 0x07); break;      // rotate on specific EOI
-        default: break;                                      // rotation modes, priority set: ignored
+        case 0x20: endOfInterrupt(std::nullopt); return {};  // non-specific EOI
+        case 0x60: endOfInterrupt(value & 0x07); return {};  // specific EOI
+        case 0x40: return {};                                // no operation
+        case 0xA0: endOfInterrupt(std::nullopt); return "rotate on non-specific EOI";
+        case 0xE0: endOfInterrupt(value & 0x07); return "rotate on specific EOI";
+        case 0xC0: return "set priority";
+        case 0x80: return "rotate in automatic EOI mode (set)";
+        default: return "rotate in automatic EOI mode (clear)";
     }
 }
 
-void PicChip::writeData(uint8_t value) {
+std::string_view PicChip::writeData(uint8_t value) {
     switch (initStep_) {
         case 2:
             state_.vectorBase = uint8_t(value & 0xF8);
             initStep_ = single_ ? (expectIcw4_ ? 4 : 0) : 3;
-            return;
+            return {};
         case 3:
             initStep_ = expectIcw4_ ? 4 : 0;
-            return;
-        case 4:
+            return {};
+        case 4:  // ICW4: bit 4 SFNM, bit 1 AEOI, bit 0 uPM
             initStep_ = 0;
-            return;
+            if (value & 0x10) return "special fully nested mode";
+            if (value & 0x02) return "automatic EOI";
+            if (!(value & 0x01)) return "8080 mode";
+            return {};
         default:
             state_.imr = value;
+            return {};
     }
 }
 
@@ -120,12 +134,26 @@ uint8_t Pic::read(uint16_t port) const {
 }
 
 void Pic::write(uint16_t port, uint8_t value) {
+    std::string_view left;
     switch (port) {
-        case 0x20: primary_.writeCommand(value); break;
-        case 0x21: primary_.writeData(value); break;
-        case 0xA0: secondary_.writeCommand(value); break;
-        case 0xA1: secondary_.writeData(value); break;
+        case 0x20: left = primary_.writeCommand(value); break;
+        case 0x21: left = primary_.writeData(value); break;
+        case 0xA0: left = secondary_.writeCommand(value); break;
+        case 0xA1: left = secondary_.writeData(value); break;
     }
+    if (!left.empty()) unmodelled_.push_back({port, value, left});
+}
+
+std::string describe(const std::vector<UnmodelledCommand>& commands) {
+    std::string out;
+    char buf[32];
+    for (const auto& c : commands) {
+        std::snprintf(buf, sizeof buf, "port %02Xh value %02Xh: ", c.port, c.value);
+        out += buf;
+        out += c.what;
+        out += "\n";
+    }
+    return out;
 }
 
 }  // namespace pcsim

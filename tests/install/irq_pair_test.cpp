@@ -65,6 +65,9 @@ TEST_P(IrqPair, BlockReportAndRedirectedInterrupts)
         EXPECT_EQ(m.pic().primary.isr, 0);
         EXPECT_EQ(m.pic().secondary.isr, 0);
     }
+    // Everything the controllers were told, by Velotar, the routine and the
+    // BIOS, is something pcsim carries out as a real 8259A would.
+    EXPECT_EQ(pcsim::describe(m.picDevice().unmodelledCommands()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(AcrossControllers, IrqPair,

@@ -118,6 +118,7 @@ TEST(Removal, PutsTheMachineBackAsBeforeTheInstallation)
     EXPECT_EQ(RunMpxctl(m, "M"), "M FF FF\r\n");
     EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);
     EXPECT_EQ(RunVelotar(m, "/D").exitCode, 3);
+    EXPECT_EQ(pcsim::describe(m.picDevice().unmodelledCommands()), "");
 }
 
 // The restore of the vectors and of the serial port each run with

@@ -2,6 +2,9 @@
 // initialisation.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "pcsim/pic.h"
 
 namespace pcsim {
@@ -138,6 +141,64 @@ TEST(Pic, InitialisationSequenceSetsVectorBaseAndClearsMask) {
     pic.write(0x21, 0x00);
     pic.raise(3);
     EXPECT_EQ(pic.acknowledge(), 0x53);
+    EXPECT_EQ(describe(pic.unmodelledCommands()), "");
+}
+
+// Writes that end with the command under test; `what` is empty for the
+// commands the model carries out.
+struct CommandCase {
+    const char* name;
+    std::vector<std::pair<uint16_t, uint8_t>> writes;
+    std::string what;
+};
+
+class PicCommands : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(PicCommands, ThoseTheModelDoesNotCarryOutAreRecorded) {
+    const auto& c = GetParam();
+    Pic pic;
+    for (auto [port, value] : c.writes) pic.write(port, value);
+    if (c.what.empty()) {
+        EXPECT_EQ(describe(pic.unmodelledCommands()), "");
+        return;
+    }
+    auto [port, value] = c.writes.back();
+    ASSERT_EQ(pic.unmodelledCommands().size(), 1u) << describe(pic.unmodelledCommands());
+    EXPECT_EQ(pic.unmodelledCommands()[0], (UnmodelledCommand{port, value, c.what}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PicCommands,
+    ::testing::Values(
+        CommandCase{"NonSpecificEoi", {{0x20, 0x20}, {0xA0, 0x20}}, ""},
+        CommandCase{"SpecificEoi", {{0x20, 0x62}, {0xA0, 0x67}}, ""},
+        CommandCase{"NoOperation", {{0x20, 0x40}}, ""},
+        CommandCase{"ReadRegistersAndResetSpecialMask", {{0x20, 0x0A}, {0xA0, 0x0B}, {0x20, 0x48}}, ""},
+        CommandCase{"MaskWrites", {{0x21, 0xB8}, {0xA1, 0x9D}}, ""},
+        CommandCase{"AtInitialisation", {{0xA0, 0x11}, {0xA1, 0x70}, {0xA1, 0x02}, {0xA1, 0x01}}, ""},
+        CommandCase{"RotateOnNonSpecificEoi", {{0x20, 0xA0}}, "rotate on non-specific EOI"},
+        CommandCase{"RotateOnSpecificEoi", {{0xA0, 0xE3}}, "rotate on specific EOI"},
+        CommandCase{"SetPriority", {{0x20, 0xC7}}, "set priority"},
+        CommandCase{"SetRotateInAutomaticEoi", {{0x20, 0x80}}, "rotate in automatic EOI mode (set)"},
+        CommandCase{"ClearRotateInAutomaticEoi", {{0xA0, 0x00}}, "rotate in automatic EOI mode (clear)"},
+        CommandCase{"Poll", {{0x20, 0x0C}}, "poll"},
+        CommandCase{"SpecialMask", {{0xA0, 0x68}}, "special mask mode"},
+        CommandCase{"LevelTriggered", {{0x20, 0x19}}, "level-triggered mode"},
+        CommandCase{"Single", {{0x20, 0x13}}, "single mode"},
+        CommandCase{"WithoutIcw4", {{0x20, 0x10}}, "no ICW4 (8080 mode)"},
+        CommandCase{"AutomaticEoi", {{0x20, 0x11}, {0x21, 0x08}, {0x21, 0x04}, {0x21, 0x03}}, "automatic EOI"},
+        CommandCase{"SpecialFullyNested", {{0x20, 0x11}, {0x21, 0x08}, {0x21, 0x04}, {0x21, 0x11}},
+                    "special fully nested mode"},
+        CommandCase{"Mode8080", {{0xA0, 0x11}, {0xA1, 0x70}, {0xA1, 0x02}, {0xA1, 0x00}}, "8080 mode"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Pic, ARotatingEoiStillEndsTheLevel) {
+    Pic pic;
+    pic.raise(5);
+    take(pic);
+    pic.write(0x20, 0xA0);
+    EXPECT_EQ(pic.state().primary.isr, 0x00);
+    EXPECT_EQ(describe(pic.unmodelledCommands()), "port 20h value A0h: rotate on non-specific EOI\n");
 }
 
 }  // namespace

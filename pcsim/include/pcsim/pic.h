@@ -9,12 +9,20 @@
 // (60h+level); OCW3 selection of IRR or ISR for reads of the command port;
 // the ICW1-ICW4 initialisation sequence (new vector base from ICW2).
 // Taking a secondary interrupt sets in-service bits on both chips: its own
-// line on the secondary and line 2 on the primary.  Rotation, special mask
-// and poll commands are accepted and ignored.
+// line on the secondary and line 2 on the primary.
+//
+// Not modelled: rotation, priority setting, special mask mode, poll,
+// automatic EOI, special fully nested mode, level-triggered mode, single
+// mode, 8080 mode.  Such commands are accepted, do what of them is modelled
+// (the EOI of a rotating EOI, the rest of the initialisation), and are
+// recorded as unmodelled commands, so that a test can ask that none came.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace pcsim {
 
@@ -34,6 +42,17 @@ struct PicState {
     bool operator==(const PicState&) const = default;
 };
 
+// A command that asked for something the model does not do.
+struct UnmodelledCommand {
+    uint16_t port;
+    uint8_t value;
+    std::string_view what;  // "rotate on non-specific EOI", ...
+    bool operator==(const UnmodelledCommand&) const = default;
+};
+
+// "port 20h value A0h: rotate on non-specific EOI", one a line.
+std::string describe(const std::vector<UnmodelledCommand>& commands);
+
 // One 8259A.
 class PicChip {
 public:
@@ -52,8 +71,9 @@ public:
     uint8_t readCommand() const { return readIsr_ ? state_.isr : state_.irr; }
     bool readsIsr() const { return readIsr_; }
     uint8_t readData() const { return state_.imr; }
-    void writeCommand(uint8_t value);
-    void writeData(uint8_t value);
+    // Both return what of the command the model leaves out, or nothing.
+    std::string_view writeCommand(uint8_t value);
+    std::string_view writeData(uint8_t value);
 
     const PicChipState& state() const { return state_; }
     PicChipState& state() { return state_; }
@@ -85,6 +105,10 @@ public:
     uint8_t read(uint16_t port) const;
     void write(uint16_t port, uint8_t value);
 
+    // The commands written so far that the model does not carry out, in
+    // order.
+    const std::vector<UnmodelledCommand>& unmodelledCommands() const { return unmodelled_; }
+
     PicChip& primary() { return primary_; }
     PicChip& secondary() { return secondary_; }
     // IRR of the primary shows line 2 while the secondary's output is up.
@@ -94,6 +118,7 @@ private:
     bool secondaryOutput() const { return secondary_.pendingLine().has_value(); }
     PicChip primary_;
     PicChip secondary_;
+    std::vector<UnmodelledCommand> unmodelled_;
 };
 
 }  // namespace pcsim
