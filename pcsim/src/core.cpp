@@ -16,41 +16,48 @@ int codeHook(x86emu_t* e) { return coreOf(e)->onInstruction(); }
 int interruptHook(x86emu_t* e, uint8_t num, unsigned type) { return coreOf(e)->onInterrupt(num, type); }
 
 unsigned memioHook(x86emu_t* e, uint32_t addr, uint32_t* val, unsigned type) {
-    return coreOf(e)->memio(addr, val, type);
+    return coreOf(e)->bus.memio(addr, val, type);
+}
+
+std::vector<Uart> uartsOf(const MachineConfig& config) {
+    std::vector<Uart> uarts;
+    for (const auto& u : config.uarts) uarts.emplace_back(u.base, u.initial, u.irq >= 0 ? u.irq : standardIrqOf(u.base));
+    return uarts;
 }
 
 }  // namespace
 
 Core::Core(const MachineConfig& cfg)
     : config(cfg),
-      emu(x86emu_new(X86EMU_PERM_RWX, X86EMU_PERM_RW)),
+      cpu(config.cpu, mem),
+      uarts(uartsOf(config)),
+      timer(config.timerPeriod),
+      run(cpu, console),
+      keyboard(cpu, mem, lines, run, rom, config.enhancedKeyboard),
+      console(keyboard),
+      bios(cpu, mem, console, config, uarts),
+      mouse(cpu, config.mouseButtons),
       arena(mem, layout::firstMcb, layout::arenaTop),
-      ownerByParagraph(0x10000, 0),
-      trapFlags(Memory::size, 0) {
-    emu->_private = this;
-    x86emu_set_memio_handler(emu.get(), memioHook);
-    x86emu_set_code_handler(emu.get(), codeHook);
-    x86emu_set_intr_handler(emu.get(), interruptHook);
-    for (const auto& u : config.uarts) uarts.emplace_back(u.base, u.initial, u.irq >= 0 ? u.irq : standardIrqOf(u.base));
+      dos(cpu, mem, arena, keyboard, console, run, config, rom),
+      scaffold(cpu, mem, traps, lines, rom),
+      watches(cpu),
+      bus(cpu, mem, {pic, lines, uarts, keyboard}, portLog, guard, arena, dos) {
+    x86emu_t* e = cpu.emu();
+    e->_private = this;
+    x86emu_set_memio_handler(e, memioHook);
+    x86emu_set_code_handler(e, codeHook);
+    x86emu_set_intr_handler(e, interruptHook);
     pic.primary().state().imr = config.powerOnMasks.primary;
     pic.secondary().state().imr = config.powerOnMasks.secondary;
-    dos.breakOn = config.breakOn;
-    dos.currentPsp = layout::shellPsp;
     arena.reset();
-    buildRom();
-    setupBiosDataArea();
-    installMultiplexPrograms();
-    if (config.timerPeriod) timerNext = config.timerPeriod;
-    setCsIp(rom.idleLoop);
-    setSegment(R_SS_INDEX, rom.shellStackTop.segment);
-    x().R_ESP = rom.shellStackTop.offset;
-    x().R_FLG = 0x0202;
+    rom = buildRom(*this);
+    bios.powerOn();
+    scaffold.installMultiplexPrograms(config.multiplexPrograms);
+    cpu.setCsIp(rom.idleLoop);
+    cpu.setSegment(R_SS_INDEX, rom.shellStackTop.segment);
+    cpu.x().R_ESP = rom.shellStackTop.offset;
+    cpu.x().R_FLG = 0x0202;
     recomputeNextEvent();
-}
-
-void Core::addTrap(FarPtr at, std::function<void()> fn) {
-    trapFlags[at.linear()] = 1;
-    traps[at.linear()] = std::move(fn);
 }
 
 int Core::onInstruction() {
@@ -58,26 +65,26 @@ int Core::onInstruction() {
     if (fixPushfNext) fixPushedFlags();
     bool inhibited = inhibitNext;
     inhibitNext = false;
-    if (tsc() >= nextEventAt) {
+    if (cpu.tsc() >= nextEventAt) {
         processEvents();
-        if (stop) {
+        if (run.stopped()) {
             inhibitNext = inhibited;  // a resumed run is still in the shadow
             return 1;
         }
     }
-    if (irqPending && (x().R_FLG & flag::IF) && !inhibited) deliverHardwareInterrupt();
-    uint32_t lin = (x().R_CS_BASE + x().R_IP) & Memory::mask;
-    if (trapFlags[lin]) {
-        traps[lin]();
-        if (stop) return 1;
-        lin = (x().R_CS_BASE + x().R_IP) & Memory::mask;
+    if (lines.pending() && cpu.interruptsEnabled() && !inhibited) deliverHardwareInterrupt();
+    uint32_t lin = cpu.linearIp();
+    if (traps.run(lin)) {
+        if (run.stopped()) return 1;
+        lin = cpu.linearIp();
     }
-    if (!openCalls.empty()) trackOpenCalls();
+    watches.track();
     decodeNext(lin);
     // libx86emu noted the instruction's address before this hook ran; after
     // a delivery or a trap's jump the instruction about to run is elsewhere.
-    x().saved_cs = x().R_CS;
-    x().saved_eip = x().R_EIP;
+    auto& r = cpu.x();
+    r.saved_cs = r.R_CS;
+    r.saved_eip = r.R_EIP;
     return 0;
 }
 
@@ -100,7 +107,7 @@ void Core::decodeNext(uint32_t lin) {
     }
     if (addr32) lendSsToEbpOperand(first, lin);
     switch (op) {
-        case 0xFB: inhibitNext = (x().R_FLG & flag::IF) == 0; break;
+        case 0xFB: inhibitNext = !cpu.interruptsEnabled(); break;
         case 0x17: inhibitNext = true; break;
         case 0x8E: inhibitNext = ((m[(lin + 1) & Memory::mask] >> 3) & 7) == 2; break;
         case 0x9C: fixPushfNext = true; break;
@@ -110,83 +117,68 @@ void Core::decodeNext(uint32_t lin) {
 
 void Core::fixPushedFlags() {
     fixPushfNext = false;
-    uint32_t a = linear(x().R_SS, x().R_SP);
+    const auto& r = cpu.x();
+    uint32_t a = linear(r.R_SS, r.R_SP);
     uint16_t pushed = mem.word(a);
-    mem.setWord(a, correctedFlags(pushed | (x().R_FLG & 0x7000)));
+    mem.setWord(a, cpu.correctedFlags(pushed | (r.R_FLG & 0x7000)));
 }
 
-void Core::raiseIrq(int line) {
-    pic.raise(line);
-    updateIrqPending();
+void Core::forgetInterrupted() {
+    watches.forgetOpenCalls();
+    inhibitNext = false;
+    fixPushfNext = false;
 }
 
 void Core::recomputeNextEvent() {
-    uint64_t n = std::min(runEnd, timerNext);
+    uint64_t n = std::min({runEnd, timer.nextTick(), keyboard.nextTimedPress()});
     for (const auto& p : periodic) n = std::min(n, p.next);
     if (!oneShotIrqs.empty()) n = std::min(n, oneShotIrqs.begin()->first);
-    if (!timedKeys.empty()) n = std::min(n, timedKeys.begin()->first);
     nextEventAt = n;
 }
 
 void Core::processEvents() {
-    uint64_t now = tsc();
+    uint64_t now = cpu.tsc();
     if (now >= runEnd) {
-        finish(Ending::BudgetExhausted);
+        run.finish(Ending::BudgetExhausted);
         return;
     }
-    if (now >= timerNext) {
-        raiseIrq(0);
-        timerNext = now + config.timerPeriod;
-    }
+    if (timer.tick(now)) lines.raise(0);
     for (auto& p : periodic) {
         if (now >= p.next) {
-            raiseIrq(p.line);
+            lines.raise(p.line);
             p.next = now + p.period;
         }
     }
     while (!oneShotIrqs.empty() && oneShotIrqs.begin()->first <= now) {
-        raiseIrq(oneShotIrqs.begin()->second);
+        lines.raise(oneShotIrqs.begin()->second);
         oneShotIrqs.erase(oneShotIrqs.begin());
     }
-    while (!timedKeys.empty() && timedKeys.begin()->first <= now) {
-        pressKey(timedKeys.begin()->second);
-        timedKeys.erase(timedKeys.begin());
-    }
+    keyboard.pressDue(now);
     recomputeNextEvent();
 }
 
 RunResult Core::execute(uint64_t budget) {
-    runStart = tsc();
-    consoleStart = dos.console.size();
-    runEnd = budget > ~uint64_t(0) - runStart ? ~uint64_t(0) : runStart + budget;
-    stop = false;
-    running = true;
-    updateIrqPending();  // the controllers may have been changed through Machine::picDevice()
-    ownerGeneration = ~uint64_t(0);  // and memory control blocks through Machine::memory()
+    run.begin();
+    uint64_t start = cpu.tsc();
+    runEnd = budget > ~uint64_t(0) - start ? ~uint64_t(0) : start + budget;
+    lines.update();      // the controllers may have been changed through Machine::picDevice()
+    bus.forgetOwners();  // and memory control blocks through Machine::memory()
     recomputeNextEvent();
-    while (!stop) {
-        emu->x86.mode &= ~uint32_t(_MODE_HALTED);
-        x86emu_run(emu.get(), 0);
-        if (stop) break;
+    auto& r = cpu.x();
+    while (!run.stopped()) {
+        r.mode &= ~uint32_t(_MODE_HALTED);
+        x86emu_run(cpu.emu(), 0);
+        if (run.stopped()) break;
         // HLT: wait for the next interrupt, letting time pass.
-        if (!(x().R_FLG & flag::IF)) {
-            finish(Ending::Halted);
+        if (!cpu.interruptsEnabled()) {
+            run.finish(Ending::Halted);
             break;
         }
-        if (!irqPending && nextEventAt > tsc()) x().R_TSC = nextEventAt;
+        if (!lines.pending() && nextEventAt > cpu.tsc()) r.R_TSC = nextEventAt;
     }
-    running = false;
     runEnd = ~uint64_t(0);
     recomputeNextEvent();
-    return result;
-}
-
-void Core::finish(Ending e) {
-    result.ending = e;
-    result.instructions = tsc() - runStart;
-    result.console = dos.console.substr(consoleStart);
-    result.stoppedAt = {x().R_CS, x().R_IP};
-    stop = true;
+    return run.result;
 }
 
 }  // namespace pcsim

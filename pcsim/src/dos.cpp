@@ -1,9 +1,21 @@
 // DOS's int 21h functions.
 #include <algorithm>
 
-#include "core.h"
+#include "dos.h"
 
 namespace pcsim {
+
+Dos::Dos(Cpu& cpu, Memory& mem, MemoryArena& arena, Keyboard& keyboard, Console& console, RunControl& run,
+         const MachineConfig& config, const RomPoints& rom)
+    : cpu_(cpu),
+      mem_(mem),
+      arena_(arena),
+      keyboard_(keyboard),
+      console_(console),
+      run_(run),
+      config_(config),
+      rom_(rom),
+      breakOn_(config.breakOn) {}
 
 namespace {
 
@@ -13,9 +25,9 @@ constexpr FarPtr kInDosFlag{0x0060, 0x0000};
 
 // Functions that look for Ctrl-C even with BREAK off: the console
 // functions.  With BREAK on, all but the few DOS serves without checking.
-bool Core::dosFunctionChecksBreak(uint8_t ah) const {
+bool Dos::functionChecksBreak(uint8_t ah) const {
     if (ah >= 0x01 && ah <= 0x0C) return true;
-    if (!dos.breakOn) return false;
+    if (!breakOn_) return false;
     switch (ah) {
         case 0x00: case 0x31: case 0x33: case 0x4C: case 0x50: case 0x51: case 0x59: case 0x62: case 0x64:
             return false;
@@ -24,18 +36,18 @@ bool Core::dosFunctionChecksBreak(uint8_t ah) const {
     }
 }
 
-void Core::dosService() {
-    auto& r = x();
+void Dos::service() {
+    auto& r = cpu_.x();
     uint8_t ah = r.R_AH;
-    if (config.dos.major < 2 && ah > 0x2E) {
+    if (config_.dos.major < 2 && ah > 0x2E) {
         r.R_AL = 0;
         return;
     }
-    if (dosFunctionChecksBreak(ah) && takeCtrlC()) {
+    if (functionChecksBreak(ah) && takeCtrlC()) {
         enterBreakHandler();
         return;
     }
-    auto carry = [this](bool on) { setFrameFlag(flag::CF, on); };
+    auto carry = [this](bool on) { cpu_.setFrameFlag(flag::CF, on); };
     auto fail = [&](uint16_t code) { r.R_AX = code; carry(true); };
     switch (ah) {
         case 0x00:
@@ -52,18 +64,18 @@ void Core::dosService() {
         case 0x06:
             if (r.R_DL != 0xFF) {
                 startConsoleOutput({r.R_DL}, false);
-            } else if (auto k = takeKey()) {
+            } else if (auto k = keyboard_.takeKey()) {
                 r.R_AL = uint8_t(*k);
-                setFrameFlag(flag::ZF, false);
+                cpu_.setFrameFlag(flag::ZF, false);
             } else {
                 r.R_AL = 0;
-                setFrameFlag(flag::ZF, true);
+                cpu_.setFrameFlag(flag::ZF, true);
             }
             return;
         case 0x09: {
             std::vector<uint8_t> text;
             for (uint32_t i = 0; i < 0xFFFF; ++i) {
-                uint8_t b = mem.byte(linear(r.R_DS, uint16_t(r.R_DX + i)));
+                uint8_t b = mem_.byte(linear(r.R_DS, uint16_t(r.R_DX + i)));
                 if (b == '$') break;
                 text.push_back(b);
             }
@@ -72,10 +84,10 @@ void Core::dosService() {
             return;
         }
         case 0x0B:
-            r.R_AL = peekKey() ? 0xFF : 0x00;
+            r.R_AL = keyboard_.peekKey() ? 0xFF : 0x00;
             return;
         case 0x0C:  // flush the buffer, then an input function
-            clearKeyBuffer();
+            keyboard_.clearBuffer();
             if (r.R_AL == 0x01 || r.R_AL == 0x07 || r.R_AL == 0x08) {
                 startConsoleInput(r.R_AL);
             }
@@ -84,11 +96,11 @@ void Core::dosService() {
             r.R_AL = 2;
             return;
         case 0x25:
-            mem.setFarPtr(uint32_t(r.R_AL) * 4, {r.R_DS, r.R_DX});
+            mem_.setFarPtr(uint32_t(r.R_AL) * 4, {r.R_DS, r.R_DX});
             return;
         case 0x30:
-            r.R_AL = config.dos.major;
-            r.R_AH = config.dos.minor;
+            r.R_AL = config_.dos.major;
+            r.R_AH = config_.dos.minor;
             r.R_BX = 0;
             r.R_CX = 0;
             return;
@@ -97,29 +109,29 @@ void Core::dosService() {
             return;
         case 0x33:
             switch (r.R_AL) {
-                case 0x00: r.R_DL = dos.breakOn ? 1 : 0; break;
-                case 0x01: dos.breakOn = (r.R_DL & 1) != 0; break;
-                case 0x02: { bool old = dos.breakOn; dos.breakOn = (r.R_DL & 1) != 0; r.R_DL = old ? 1 : 0; break; }
+                case 0x00: r.R_DL = breakOn_ ? 1 : 0; break;
+                case 0x01: breakOn_ = (r.R_DL & 1) != 0; break;
+                case 0x02: { bool old = breakOn_; breakOn_ = (r.R_DL & 1) != 0; r.R_DL = old ? 1 : 0; break; }
                 case 0x05: r.R_DL = 3; break;
                 default: r.R_AL = 0xFF; break;
             }
             return;
         case 0x34:
-            setSegment(R_ES_INDEX, kInDosFlag.segment);
+            cpu_.setSegment(R_ES_INDEX, kInDosFlag.segment);
             r.R_BX = kInDosFlag.offset;
             return;
         case 0x35: {
-            FarPtr v = mem.farPtr(uint32_t(r.R_AL) * 4);
-            setSegment(R_ES_INDEX, v.segment);
+            FarPtr v = mem_.farPtr(uint32_t(r.R_AL) * 4);
+            cpu_.setSegment(R_ES_INDEX, v.segment);
             r.R_BX = v.offset;
             return;
         }
         case 0x3E: {
             // Closes the handle in the current program's job file table
             // (PSP:0018h, 20 entries); FFh marks a closed entry.
-            const uint32_t entry = linear(dos.currentPsp, 0x18) + r.R_BX;
-            if (r.R_BX >= 20 || mem.byte(entry) == 0xFF) { fail(6); return; }
-            mem.setByte(entry, 0xFF);
+            const uint32_t entry = linear(currentPsp_, 0x18) + r.R_BX;
+            if (r.R_BX >= 20 || mem_.byte(entry) == 0xFF) { fail(6); return; }
+            mem_.setByte(entry, 0xFF);
             carry(false);
             return;
         }
@@ -127,26 +139,26 @@ void Core::dosService() {
             if (r.R_BX != 1 && r.R_BX != 2) { fail(6); return; }
             carry(false);
             if (r.R_CX == 0) { r.R_AX = 0; return; }
-            startConsoleOutput(mem.bytes(linear(r.R_DS, r.R_DX), r.R_CX), true);
+            startConsoleOutput(mem_.bytes(linear(r.R_DS, r.R_DX), r.R_CX), true);
             return;
         case 0x44:
             if (r.R_AL == 0x00 && r.R_BX <= 2) { r.R_DX = 0x80D3; carry(false); return; }
             fail(1);
             return;
         case 0x48: {
-            auto got = arena.allocate(r.R_BX, dos.currentPsp);
+            auto got = arena_.allocate(r.R_BX, currentPsp_);
             if (got.ok) { r.R_AX = got.value; carry(false); }
             else { r.R_BX = got.largest; fail(got.value); }
             return;
         }
         case 0x49: {
-            auto got = arena.release(r.R_ES);
+            auto got = arena_.release(r.R_ES);
             if (got.ok) carry(false);
             else fail(got.value);
             return;
         }
         case 0x4A: {
-            auto got = arena.resize(r.R_ES, r.R_BX);
+            auto got = arena_.resize(r.R_ES, r.R_BX);
             if (got.ok) carry(false);
             else { r.R_BX = got.largest; fail(got.value); }
             return;
@@ -155,15 +167,15 @@ void Core::dosService() {
             terminateProgram(Ending::Exit, r.R_AL, TerminateVia::None);
             return;
         case 0x4D:
-            r.R_AL = dos.lastReturnCode;
-            r.R_AH = dos.lastTerminationType;
+            r.R_AL = lastReturnCode_;
+            r.R_AH = lastTerminationType_;
             return;
         case 0x50:
-            dos.currentPsp = r.R_BX;
+            currentPsp_ = r.R_BX;
             return;
         case 0x51:
         case 0x62:
-            r.R_BX = dos.currentPsp;
+            r.R_BX = currentPsp_;
             return;
         default:
             r.R_AL = 0;

@@ -1,35 +1,27 @@
 // DOS console output, byte by byte through the ROM's output loop, and the
 // Ctrl-C check that goes with it.
-#include "core.h"
+#include "dos.h"
 
 namespace pcsim {
 
-void Core::consoleByte(uint8_t b) {
-    dos.console.push_back(char(b));
-    while (!outputKeys.empty() && dos.console.size() >= outputKeys.front().first) {
-        pressKey(outputKeys.front().second);
-        outputKeys.pop_front();
-    }
-}
-
-void Core::startConsoleOutput(std::vector<uint8_t> bytes, bool returnsCount) {
+void Dos::startConsoleOutput(std::vector<uint8_t> bytes, bool returnsCount) {
     if (bytes.empty()) {
-        if (returnsCount) x().R_AX = 0;
+        if (returnsCount) cpu_.x().R_AX = 0;
         return;
     }
-    dos.output.active = true;
-    dos.output.bytes = std::move(bytes);
-    dos.output.next = 0;
-    dos.output.returnsCount = returnsCount;
-    setCsIp(rom.dosOutputLoop);
+    output_.active = true;
+    output_.bytes = std::move(bytes);
+    output_.next = 0;
+    output_.returnsCount = returnsCount;
+    cpu_.setCsIp(rom_.dosOutputLoop);
 }
 
 // One pass of the output loop: a Ctrl-C typed meanwhile ends the write
 // where it stands; otherwise the next byte goes out.
-void Core::dosOutputStep() {
-    auto& out = dos.output;
+void Dos::outputStep() {
+    auto& out = output_;
     if (!out.active) {
-        setCsIp(rom.dosReturn);
+        cpu_.setCsIp(rom_.dosReturn);
         return;
     }
     if (takeCtrlC()) {
@@ -37,62 +29,62 @@ void Core::dosOutputStep() {
         enterBreakHandler();
         return;
     }
-    consoleByte(out.bytes[out.next++]);
+    console_.put(out.bytes[out.next++]);
     if (out.next < out.bytes.size()) return;
     out.active = false;
-    if (out.returnsCount) x().R_AX = uint16_t(out.bytes.size());
-    setCsIp(rom.dosReturn);
+    if (out.returnsCount) cpu_.x().R_AX = uint16_t(out.bytes.size());
+    cpu_.setCsIp(rom_.dosReturn);
 }
 
 // Functions 01h, 07h and 08h wait for a key in DOS's input loop, with
 // interrupts enabled.
-void Core::startConsoleInput(uint8_t function) {
-    dos.inputFunction = function;
-    setCsIp(rom.dosInputLoop);
+void Dos::startConsoleInput(uint8_t function) {
+    inputFunction_ = function;
+    cpu_.setCsIp(rom_.dosInputLoop);
 }
 
 // One pass of the input loop: 01h and 08h look for Ctrl-C; a key ends the
 // wait with its character in AL (01h echoes it).
-void Core::dosInputStep() {
-    uint8_t fn = dos.inputFunction;
+void Dos::inputStep() {
+    uint8_t fn = inputFunction_;
     if (fn != 0x07 && takeCtrlC()) {
-        dos.inputFunction = 0;
+        inputFunction_ = 0;
         enterBreakHandler();
         return;
     }
-    if (auto k = takeKey()) {
-        dos.inputFunction = 0;
-        x().R_AL = uint8_t(*k);
-        if (fn == 0x01) consoleByte(uint8_t(*k));
-        setCsIp(rom.dosReturn);
+    if (auto k = keyboard_.takeKey()) {
+        inputFunction_ = 0;
+        cpu_.x().R_AL = uint8_t(*k);
+        if (fn == 0x01) console_.put(uint8_t(*k));
+        cpu_.setCsIp(rom_.dosReturn);
         return;
     }
-    waitForKeyPress();
+    keyboard_.waitForKeyPress();
 }
 
 // DOS saw Ctrl-C: echo it, then int 23h with the registers the function was
 // called with; if the handler returns, the function starts again.
-void Core::enterBreakHandler() {
-    for (char c : std::string("^C\r\n")) consoleByte(uint8_t(c));
-    dos.spBeforeBreak = x().R_SP;
-    setCsIp(rom.dosBreak);
+void Dos::enterBreakHandler() {
+    for (char c : std::string("^C\r\n")) console_.put(uint8_t(c));
+    spBeforeBreak_ = cpu_.x().R_SP;
+    cpu_.setCsIp(rom_.dosBreak);
 }
 
-void Core::afterBreakHandler() {
-    auto& r = x();
-    if (r.R_SP != uint16_t(dos.spBeforeBreak - 2)) return;  // IRET: go on
+void Dos::afterBreakHandler() {
+    auto& r = cpu_.x();
+    if (r.R_SP != uint16_t(spBeforeBreak_ - 2)) return;  // IRET: go on
     r.R_SP = uint16_t(r.R_SP + 2);
-    if (r.R_FLG & flag::CF) dosDefaultCtrlC();
+    if (r.R_FLG & flag::CF) defaultCtrlC();
 }
 
-bool Core::takeCtrlC() {
-    if (dos.breakPending) {
-        dos.breakPending = false;
-        if (auto k = peekKey(); k && *k == 0x0000) takeKey();
+bool Dos::takeCtrlC() {
+    if (breakPending_) {
+        breakPending_ = false;
+        if (auto k = keyboard_.peekKey(); k && *k == 0x0000) keyboard_.takeKey();
         return true;
     }
-    if (auto k = peekKey(); k && (*k & 0xFF) == 0x03) {
-        takeKey();
+    if (auto k = keyboard_.peekKey(); k && (*k & 0xFF) == 0x03) {
+        keyboard_.takeKey();
         return true;
     }
     return false;

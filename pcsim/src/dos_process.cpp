@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core.h"
+#include "dos.h"
 #include "pcsim/loader.h"
 
 namespace pcsim {
@@ -125,21 +125,21 @@ void placeImage(Memory& mem, const ProgramImage& prog, uint16_t psp, uint16_t si
 
 // The environment block DOS gives the program: none before DOS 2.0 or
 // when asked for none; 0 means none.
-std::optional<uint16_t> Core::allocateEnvironment(const RunOptions& o) {
-    if (config.dos.major < 2 || o.noEnvironment) return uint16_t(0);
+std::optional<uint16_t> Dos::allocateEnvironment(const RunOptions& o) {
+    if (config_.dos.major < 2 || o.noEnvironment) return uint16_t(0);
     auto env = o.environmentBlock
                    ? *o.environmentBlock
-                   : buildEnvironment(o.environment, o.dosPath.empty() ? defaultDosPath(o.program) : o.dosPath, config.dos);
+                   : buildEnvironment(o.environment, o.dosPath.empty() ? defaultDosPath(o.program) : o.dosPath, config_.dos);
     uint16_t paragraphs = uint16_t((env.size() + 15) / 16);
-    auto got = arena.allocate(paragraphs, 0xFFFF);
+    auto got = arena_.allocate(paragraphs, 0xFFFF);
     if (!got.ok) return std::nullopt;
-    mem.fill(linear(got.value, 0), size_t(paragraphs) * 16, 0);
-    mem.setBytes(linear(got.value, 0), env);
+    mem_.fill(linear(got.value, 0), size_t(paragraphs) * 16, 0);
+    mem_.setBytes(linear(got.value, 0), env);
     return got.value;
 }
 
-void Core::setEntryRegisters(const ProgramImage& prog, uint16_t psp, uint16_t size) {
-    auto& r = x();
+void Dos::setEntryRegisters(const ProgramImage& prog, uint16_t psp, uint16_t size) {
+    auto& r = cpu_.x();
     uint16_t loadSeg = loadSegment(prog, psp, size);
     r.R_EAX = 0;
     r.R_EBX = 0;
@@ -147,27 +147,27 @@ void Core::setEntryRegisters(const ProgramImage& prog, uint16_t psp, uint16_t si
     r.R_EDX = psp;
     r.R_EBP = 0x091C;
     r.R_FLG = 0x0202;
-    setSegment(R_DS_INDEX, psp);
-    setSegment(R_ES_INDEX, psp);
-    setSegment(R_FS_INDEX, 0);
-    setSegment(R_GS_INDEX, 0);
+    cpu_.setSegment(R_DS_INDEX, psp);
+    cpu_.setSegment(R_ES_INDEX, psp);
+    cpu_.setSegment(R_FS_INDEX, 0);
+    cpu_.setSegment(R_GS_INDEX, 0);
     if (prog.isExe) {
-        setSegment(R_SS_INDEX, uint16_t(loadSeg + prog.ss));
+        cpu_.setSegment(R_SS_INDEX, uint16_t(loadSeg + prog.ss));
         r.R_ESP = prog.sp;
-        setCsIp({uint16_t(loadSeg + prog.cs), prog.ip});
+        cpu_.setCsIp({uint16_t(loadSeg + prog.cs), prog.ip});
     } else {
         // A .COM's stack tops its segment, with a 0000h word to RET to PSP:0000.
-        setSegment(R_SS_INDEX, psp);
+        cpu_.setSegment(R_SS_INDEX, psp);
         uint32_t top = std::min<uint32_t>(uint32_t(size) * 16, 0x10000);
         r.R_ESP = top - 2;
-        mem.setWord(linear(psp, uint16_t(top - 2)), 0);
-        setCsIp({psp, 0x100});
+        mem_.setWord(linear(psp, uint16_t(top - 2)), 0);
+        cpu_.setCsIp({psp, 0x100});
     }
     r.R_ESI = r.R_IP;
     r.R_EDI = r.R_SP;
 }
 
-RunResult Core::load(const RunOptions& o) {
+RunResult Dos::load(const RunOptions& o) {
     std::vector<uint8_t> file;
     if (!readProgramFile(o, file)) return loadFailure("cannot read " + o.program.string());
     std::string error;
@@ -181,70 +181,67 @@ RunResult Core::load(const RunOptions& o) {
     if (!envSeg) return loadFailure("not enough memory for the environment");
     uint32_t need = 0x10 + uint32_t(prog->imageParagraphs()) + (prog->isExe ? prog->minAlloc : 0);
     uint32_t want = prog->isExe ? 0x10 + uint32_t(prog->imageParagraphs()) + prog->maxAlloc : 0xFFFF;
-    uint16_t largest = arena.largestFree();
+    uint16_t largest = arena_.largestFree();
     if (largest < need) {
-        if (*envSeg) arena.release(*envSeg);
+        if (*envSeg) arena_.release(*envSeg);
         return loadFailure("insufficient memory: " + std::to_string(need) + " paragraphs needed, " +
                            std::to_string(largest) + " free");
     }
     uint16_t size = loadsHigh(*prog) ? largest : uint16_t(std::min<uint32_t>(largest, std::max(want, need)));
-    uint16_t psp = arena.allocate(size, 0xFFFF).value;
-    arena.setOwner(psp, psp);
-    if (*envSeg) arena.setOwner(*envSeg, psp);
-    if (config.dos.major >= 4) arena.setName(psp, mcbName(o.program));
+    uint16_t psp = arena_.allocate(size, 0xFFFF).value;
+    arena_.setOwner(psp, psp);
+    if (*envSeg) arena_.setOwner(*envSeg, psp);
+    if (config_.dos.major >= 4) arena_.setName(psp, mcbName(o.program));
 
     uint8_t tailLength = o.tailLengthByte ? *o.tailLengthByte : uint8_t(tail.size());
-    writePsp(mem, {psp, size, *envSeg, dos.currentPsp, rom.dosReturn, tailLength, tail});
-    placeImage(mem, *prog, psp, size);
+    writePsp(mem_, {psp, size, *envSeg, currentPsp_, rom_.dosReturn, tailLength, tail});
+    placeImage(mem_, *prog, psp, size);
     setEntryRegisters(*prog, psp, size);
 
-    dos.currentPsp = psp;
-    dos.output = {};
-    openCalls.clear();
-    inhibitNext = false;
-    fixPushfNext = false;
+    currentPsp_ = psp;
+    output_ = {};
     RunResult ok;
     ok.psp = psp;
     ok.ending = Ending::Exit;
     return ok;
 }
 
-void Core::terminateProgram(Ending how, uint8_t code, TerminateVia via, uint16_t keepParagraphs) {
-    uint16_t psp = dos.currentPsp;
-    result.exitCode = code;
-    result.via = via;
-    result.psp = psp;
-    dos.output = {};
+void Dos::terminateProgram(Ending how, uint8_t code, TerminateVia via, uint16_t keepParagraphs) {
+    uint16_t psp = currentPsp_;
+    run_.result.exitCode = code;
+    run_.result.via = via;
+    run_.result.psp = psp;
+    output_ = {};
     if (psp != layout::shellPsp) {
         uint32_t p = linear(psp, 0);
-        mem.setFarPtr(0x22 * 4, mem.farPtr(p + 0x0A));
-        mem.setFarPtr(0x23 * 4, mem.farPtr(p + 0x0E));
-        mem.setFarPtr(0x24 * 4, mem.farPtr(p + 0x12));
+        mem_.setFarPtr(0x22 * 4, mem_.farPtr(p + 0x0A));
+        mem_.setFarPtr(0x23 * 4, mem_.farPtr(p + 0x0E));
+        mem_.setFarPtr(0x24 * 4, mem_.farPtr(p + 0x12));
         if (how == Ending::KeepResident) {
-            result.residentParagraphs = keepParagraphs;
-            arena.resize(psp, std::max<uint16_t>(keepParagraphs, 6));
+            run_.result.residentParagraphs = keepParagraphs;
+            arena_.resize(psp, std::max<uint16_t>(keepParagraphs, 6));
         } else {
-            arena.releaseOwnedBy(psp);
+            arena_.releaseOwnedBy(psp);
         }
-        uint16_t parent = mem.word(p + 0x16);
-        dos.currentPsp = parent ? parent : layout::shellPsp;
+        uint16_t parent = mem_.word(p + 0x16);
+        currentPsp_ = parent ? parent : layout::shellPsp;
     }
-    dos.lastReturnCode = code;
-    dos.lastTerminationType = how == Ending::CtrlC ? 1 : how == Ending::KeepResident ? 3 : 0;
-    finish(how);
+    lastReturnCode_ = code;
+    lastTerminationType_ = how == Ending::CtrlC ? 1 : how == Ending::KeepResident ? 3 : 0;
+    run_.finish(how);
 }
 
-void Core::int20Service() {
-    uint16_t ip = mem.word(linear(x().R_SS, x().R_SP));
-    uint16_t cs = mem.word(linear(x().R_SS, uint16_t(x().R_SP + 2)));
-    bool fromPsp = cs == dos.currentPsp && ip == 2;
+void Dos::int20Service() {
+    uint16_t ip = mem_.word(linear(cpu_.x().R_SS, cpu_.x().R_SP));
+    uint16_t cs = mem_.word(linear(cpu_.x().R_SS, uint16_t(cpu_.x().R_SP + 2)));
+    bool fromPsp = cs == currentPsp_ && ip == 2;
     terminateProgram(Ending::Terminate, 0, fromPsp ? TerminateVia::PspOffset0 : TerminateVia::Int20);
 }
 
-void Core::int27Service() {
-    terminateProgram(Ending::KeepResident, 0, TerminateVia::None, uint16_t((uint32_t(x().R_DX) + 15) / 16));
+void Dos::int27Service() {
+    terminateProgram(Ending::KeepResident, 0, TerminateVia::None, uint16_t((uint32_t(cpu_.x().R_DX) + 15) / 16));
 }
 
-void Core::dosDefaultCtrlC() { terminateProgram(Ending::CtrlC, 0, TerminateVia::None); }
+void Dos::defaultCtrlC() { terminateProgram(Ending::CtrlC, 0, TerminateVia::None); }
 
 }  // namespace pcsim

@@ -6,6 +6,8 @@
 // SS's; the hook before the next instruction puts it back.  The mod 10
 // (disp32) and SIB forms, and mod 00 rm 101 (disp32 with no base, DS), are
 // left to libx86emu.
+#include <array>
+
 #include "core.h"
 
 namespace pcsim {
@@ -56,7 +58,7 @@ void Core::lendSsToEbpOperand(uint32_t first, uint32_t opAt) {
         modrmAt = (modrmAt + 1) & Memory::mask;
     }
     if (!hasModrm || (m[modrmAt] & 0xC7) != 0x45) return;  // not mod 01, rm 101
-    auto& r = x();
+    auto& r = cpu.x();
     if (r.R_DS_BASE == r.R_SS_BASE) return;
     lentDs = {true, r.R_DS, r.R_DS_BASE};
     r.R_DS_BASE = r.R_SS_BASE;
@@ -66,7 +68,8 @@ void Core::lendSsToEbpOperand(uint32_t first, uint32_t opAt) {
 // left a new selector, and libx86emu gave DS the base that goes with it.
 void Core::returnLentDs() {
     lentDs.active = false;
-    if (x().R_DS == lentDs.selector) x().R_DS_BASE = lentDs.base;
+    auto& r = cpu.x();
+    if (r.R_DS == lentDs.selector) r.R_DS_BASE = lentDs.base;
 }
 
 }  // namespace pcsim

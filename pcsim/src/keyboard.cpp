@@ -4,7 +4,8 @@
 #include <cctype>
 #include <cstring>
 
-#include "core.h"
+#include "keyboard.h"
+
 
 namespace pcsim {
 
@@ -33,88 +34,95 @@ uint32_t bdaAt(uint16_t off) { return bda::base + off; }
 
 }  // namespace
 
-std::optional<uint16_t> Core::peekKey() const {
-    uint16_t head = mem.word(bdaAt(bda::kbdHead)), tail = mem.word(bdaAt(bda::kbdTail));
+std::optional<uint16_t> Keyboard::peekKey() const {
+    uint16_t head = mem_.word(bdaAt(bda::kbdHead)), tail = mem_.word(bdaAt(bda::kbdTail));
     if (head == tail) return std::nullopt;
-    return mem.word(bdaAt(head));
+    return mem_.word(bdaAt(head));
 }
 
-std::optional<uint16_t> Core::takeKey() {
-    uint16_t head = mem.word(bdaAt(bda::kbdHead)), tail = mem.word(bdaAt(bda::kbdTail));
+std::optional<uint16_t> Keyboard::takeKey() {
+    uint16_t head = mem_.word(bdaAt(bda::kbdHead)), tail = mem_.word(bdaAt(bda::kbdTail));
     if (head == tail) return std::nullopt;
-    uint16_t key = mem.word(bdaAt(head));
+    uint16_t key = mem_.word(bdaAt(head));
     head = uint16_t(head + 2);
-    if (head >= mem.word(bdaAt(bda::kbdEndPtr))) head = mem.word(bdaAt(bda::kbdStartPtr));
-    mem.setWord(bdaAt(bda::kbdHead), head);
+    if (head >= mem_.word(bdaAt(bda::kbdEndPtr))) head = mem_.word(bdaAt(bda::kbdStartPtr));
+    mem_.setWord(bdaAt(bda::kbdHead), head);
     return key;
 }
 
-bool Core::bufferKey(uint16_t word) {
-    uint16_t head = mem.word(bdaAt(bda::kbdHead)), tail = mem.word(bdaAt(bda::kbdTail));
+bool Keyboard::bufferKey(uint16_t word) {
+    uint16_t head = mem_.word(bdaAt(bda::kbdHead)), tail = mem_.word(bdaAt(bda::kbdTail));
     uint16_t next = uint16_t(tail + 2);
-    if (next >= mem.word(bdaAt(bda::kbdEndPtr))) next = mem.word(bdaAt(bda::kbdStartPtr));
+    if (next >= mem_.word(bdaAt(bda::kbdEndPtr))) next = mem_.word(bdaAt(bda::kbdStartPtr));
     if (next == head) return false;  // full: 15 keys
-    mem.setWord(bdaAt(tail), word);
-    mem.setWord(bdaAt(bda::kbdTail), next);
+    mem_.setWord(bdaAt(tail), word);
+    mem_.setWord(bdaAt(bda::kbdTail), next);
     return true;
 }
 
-void Core::clearKeyBuffer() { mem.setWord(bdaAt(bda::kbdHead), mem.word(bdaAt(bda::kbdTail))); }
+void Keyboard::clearBuffer() { mem_.setWord(bdaAt(bda::kbdHead), mem_.word(bdaAt(bda::kbdTail))); }
 
-void Core::pressKey(Key k) {
-    controllerKeys.push_back(k);
-    raiseIrq(1);
+void Keyboard::press(Key k) {
+    controller_.push_back(k);
+    lines_.raise(1);
+}
+
+void Keyboard::pressDue(uint64_t now) {
+    while (!timed_.empty() && timed_.begin()->first <= now) {
+        press(timed_.begin()->second);
+        timed_.erase(timed_.begin());
+    }
 }
 
 // What port 60h shows: the make code of the key the controller holds (46h,
 // Scroll Lock/Break, for Ctrl-Break), or the last one.
-uint8_t Core::scanCodeForController() const {
-    if (controllerKeys.empty()) return lastScanCode;
-    const Key& k = controllerKeys.front();
+uint8_t Keyboard::scanCodeForController() const {
+    if (controller_.empty()) return lastScanCode_;
+    const Key& k = controller_.front();
     return k.ctrlBreak ? 0x46 : uint8_t(k.word >> 8);
 }
 
 // int 09h: one key from the controller.  Returns 1 for Ctrl-Break, which
 // the ROM code then reports through int 1Bh.
-uint8_t Core::int09Service() {
-    if (controllerKeys.empty()) return 0;
-    Key k = controllerKeys.front();
-    lastScanCode = scanCodeForController();
-    controllerKeys.pop_front();
-    if (!controllerKeys.empty()) raiseIrq(1);  // the controller has the next one ready
+uint8_t Keyboard::int09Service() {
+    if (controller_.empty()) return 0;
+    Key k = controller_.front();
+    lastScanCode_ = scanCodeForController();
+    controller_.pop_front();
+    if (!controller_.empty()) lines_.raise(1);  // the controller has the next one ready
     if (k.ctrlBreak) {
-        clearKeyBuffer();
+        clearBuffer();
         bufferKey(0x0000);
-        mem.setByte(bdaAt(bda::breakFlag), uint8_t(mem.byte(bdaAt(bda::breakFlag)) | 0x80));
+        mem_.setByte(bdaAt(bda::breakFlag), uint8_t(mem_.byte(bdaAt(bda::breakFlag)) | 0x80));
         return 1;
     }
     bufferKey(k.word);  // a full buffer drops the key (the real BIOS beeps)
     return 0;
 }
 
-bool Core::keyCanStillArrive() const {
-    return !waitingKeys.empty() || !timedKeys.empty() || !controllerKeys.empty() || (pic.state().primary.irr & 0x02);
+bool Keyboard::keyCanStillArrive() const {
+    return !waiting_.empty() || !timed_.empty() || !controller_.empty() || lines_.requested(1);
 }
 
 // A read found the buffer empty: press the next queued key (once the
 // controller has passed on the last one), or end the run when no key can
 // come any more.  False when the run ends.
-bool Core::waitForKeyPress() {
-    if (!waitingKeys.empty() && controllerKeys.empty()) {
-        pressKey(waitingKeys.front());
-        waitingKeys.pop_front();
+bool Keyboard::waitForKeyPress() {
+    if (!waiting_.empty() && controller_.empty()) {
+        press(waiting_.front());
+        waiting_.pop_front();
         return true;
     }
     if (keyCanStillArrive()) return true;
-    finish(Ending::WaitingForKey);
+    run_.finish(Ending::WaitingForKey);
     return false;
 }
 
-void Core::int16Service() {
-    auto& r = x();
+void Keyboard::int16Service() {
+    auto& r = cpu_.x();
     uint8_t fn = r.R_AH;
     bool enhanced = fn == 0x05 || fn == 0x10 || fn == 0x11;
-    if (enhanced && !config.enhancedKeyboard) return;
+    if (enhanced && !enhanced_) return;
     switch (fn) {
         case 0x00:
         case 0x10: {
@@ -122,20 +130,20 @@ void Core::int16Service() {
                 r.R_AX = *k;
                 return;
             }
-            if (waitForKeyPress()) setCsIp(rom.kbdReadWait);
+            if (waitForKeyPress()) cpu_.setCsIp(rom_.kbdReadWait);
             return;
         }
         case 0x01:
         case 0x11:
             if (auto k = peekKey()) {
                 r.R_AX = *k;
-                setFrameFlag(flag::ZF, false);
+                cpu_.setFrameFlag(flag::ZF, false);
             } else {
-                setFrameFlag(flag::ZF, true);
+                cpu_.setFrameFlag(flag::ZF, true);
             }
             return;
         case 0x02:
-            r.R_AL = mem.byte(bdaAt(0x17));
+            r.R_AL = mem_.byte(bdaAt(0x17));
             return;
         case 0x05:
             r.R_AL = bufferKey(r.R_CX) ? 0 : 1;

@@ -13,10 +13,10 @@ Machine& Machine::operator=(Machine&&) noexcept = default;
 const MachineConfig& Machine::config() const { return core_->config; }
 
 RunResult Machine::run(const RunOptions& options) {
-    RunResult loaded = core_->load(options);
+    RunResult loaded = core_->dos.load(options);
     if (loaded.ending == Ending::LoadFailed) return loaded;
-    core_->result = {};
-    core_->result.psp = loaded.psp;
+    core_->forgetInterrupted();
+    core_->run.start(loaded.psp);
     RunResult r = core_->execute(options.budget);
     r.psp = loaded.psp;
     return r;
@@ -34,28 +34,24 @@ RunResult Machine::run(const std::filesystem::path& program, std::string_view ta
 
 RunResult Machine::idle(uint64_t instructions) {
     Core& c = *core_;
-    c.setCsIp(c.rom.idleLoop);
-    c.setSegment(R_SS_INDEX, c.rom.shellStackTop.segment);
-    c.x().R_ESP = c.rom.shellStackTop.offset;
-    c.x().R_FLG |= flag::IF;
-    c.dos.currentPsp = layout::shellPsp;
-    c.openCalls.clear();  // whatever was interrupted there will not return
-    c.inhibitNext = false;
-    c.fixPushfNext = false;
-    c.result = {};
-    c.result.psp = layout::shellPsp;
+    c.cpu.setCsIp(c.rom.idleLoop);
+    c.cpu.setSegment(R_SS_INDEX, c.rom.shellStackTop.segment);
+    c.cpu.x().R_ESP = c.rom.shellStackTop.offset;
+    c.cpu.x().R_FLG |= flag::IF;
+    c.dos.setCurrentPsp(layout::shellPsp);
+    c.forgetInterrupted();  // whatever was interrupted there will not return
+    c.run.start(layout::shellPsp);
     return c.execute(instructions);
 }
 
 RunResult Machine::resume(uint64_t budget) {
-    core_->result = {};
-    core_->result.psp = core_->dos.currentPsp;
+    core_->run.start(core_->dos.currentPsp());
     return core_->execute(budget);
 }
 
-uint64_t Machine::instructions() const { return core_->tsc(); }
-Registers Machine::registers() const { return core_->registers(); }
-const std::string& Machine::console() const { return core_->dos.console; }
+uint64_t Machine::instructions() const { return core_->cpu.tsc(); }
+Registers Machine::registers() const { return core_->cpu.registers(); }
+const std::string& Machine::console() const { return core_->console.text(); }
 
 uint8_t Machine::readByte(FarPtr at) const { return core_->mem.byte(at.linear()); }
 uint16_t Machine::readWord(FarPtr at) const { return core_->mem.word(at.linear()); }
@@ -86,8 +82,8 @@ std::vector<VectorChange> diff(const VectorTable& before, const VectorTable& aft
 
 std::vector<MemoryBlock> Machine::memoryChain() const { return core_->arena.chain(); }
 uint16_t Machine::largestFreeBlock() const { return core_->arena.largestFree(); }
-bool Machine::breakState() const { return core_->dos.breakOn; }
-uint16_t Machine::currentPsp() const { return core_->dos.currentPsp; }
+bool Machine::breakState() const { return core_->dos.breakOn(); }
+uint16_t Machine::currentPsp() const { return core_->dos.currentPsp(); }
 uint32_t Machine::timerTicks() const { return core_->mem.dword(bda::base + bda::tickCount); }
 
 PicState Machine::pic() const { return core_->pic.state(); }
@@ -100,7 +96,7 @@ Uart* Machine::uart(uint16_t base) {
 bool Machine::uartInterrupt(uint16_t base, UartInterrupt kind) {
     Uart* u = uart(base);
     if (!u || !u->signal(kind) || u->irq() < 0) return false;
-    core_->raiseIrq(u->irq());
+    core_->lines.raise(u->irq());
     return true;
 }
 
@@ -109,10 +105,10 @@ std::vector<PortAccess> Machine::uartAccesses(uint16_t base) const {
 }
 const PortLog& Machine::portLog() const { return core_->portLog; }
 PortLog& Machine::portLog() { return core_->portLog; }
-uint32_t Machine::mouseCalls() const { return core_->mouseCalls; }
-const std::vector<uint16_t>& Machine::mouseCallAx() const { return core_->mouseAx; }
+uint32_t Machine::mouseCalls() const { return core_->mouse.calls(); }
+const std::vector<uint16_t>& Machine::mouseCallAx() const { return core_->mouse.callAx(); }
 
-void Machine::raiseIrq(int line) { core_->raiseIrq(line); }
+void Machine::raiseIrq(int line) { core_->lines.raise(line); }
 
 void Machine::raiseIrqAt(int line, uint64_t instruction) {
     core_->oneShotIrqs.emplace(instruction, line);
@@ -132,26 +128,19 @@ void Machine::stopRaising(int line) {
     core_->recomputeNextEvent();
 }
 
-void Machine::typeKey(Key key) { core_->waitingKeys.push_back(key); }
+void Machine::typeKey(Key key) { core_->keyboard.typeWhenWaited(key); }
 void Machine::typeText(std::string_view text) {
     for (char c : text) typeKey(keys::ascii(c));
 }
 void Machine::typeKeyAt(Key key, uint64_t instruction) {
-    core_->timedKeys.emplace(instruction, key);
+    core_->keyboard.pressAt(instruction, key);
     core_->recomputeNextEvent();
 }
 void Machine::typeKeyAfterOutput(Key key, size_t bytes) {
-    if (core_->dos.console.size() >= bytes) {
-        core_->pressKey(key);
-        return;
-    }
-    auto& q = core_->outputKeys;
-    auto it = q.begin();
-    while (it != q.end() && it->first <= bytes) ++it;
-    q.insert(it, {bytes, key});
+    core_->console.pressAfter(bytes, key);
 }
 size_t Machine::keysNotYetPressed() const {
-    return core_->waitingKeys.size() + core_->timedKeys.size() + core_->outputKeys.size() + core_->controllerKeys.size();
+    return core_->keyboard.keysNotYetPressed() + core_->console.keysNotYetPressed();
 }
 std::vector<uint16_t> Machine::keyBuffer() const {
     std::vector<uint16_t> out;
@@ -167,22 +156,15 @@ std::vector<uint16_t> Machine::keyBuffer() const {
 }
 
 SoftwareRoutine& Machine::installRoutine(uint8_t vector, const RoutineScript& script) {
-    return core_->installRoutine(vector, script);
+    return core_->scaffold.installRoutine(vector, script);
 }
-ChainHook& Machine::hookVector(uint8_t vector) { return core_->hookVector(vector); }
+ChainHook& Machine::hookVector(uint8_t vector) { return core_->scaffold.hookVector(vector); }
 const MultiplexProgramCalls* Machine::multiplexProgram(uint8_t id) const {
-    for (const auto& m : core_->multiplexCalls)
-        if (m.id == id) return &m;
-    return nullptr;
+    return core_->scaffold.multiplexProgram(id);
 }
 
 HandlerWatch& Machine::watchVector(uint8_t vector) {
-    Core& c = *core_;
-    if (!c.watchByVector[vector]) {
-        c.watches.push_back({vector, {}});
-        c.watchByVector[vector] = &c.watches.back();
-    }
-    return *c.watchByVector[vector];
+    return core_->watches.watch(vector);
 }
 
 WriteGuard& Machine::writeGuard() { return core_->guard; }

@@ -1,16 +1,14 @@
-// A mouse driver on int 33h: reset (AX=0) reports an installed driver;
-// every call is counted.
-#include "core.h"
+// The int 33h driver.
+#include "mouse.h"
 
 namespace pcsim {
 
-void Core::mouseService() {
-    auto& r = x();
-    ++mouseCalls;
-    mouseAx.push_back(r.R_AX);
+void Mouse::service() {
+    auto& r = cpu_.x();
+    callAx_.push_back(r.R_AX);
     if (r.R_AX == 0x0000) {
         r.R_AX = 0xFFFF;
-        r.R_BX = config.mouseButtons;
+        r.R_BX = buttons_;
     }
 }
 

@@ -2,29 +2,31 @@
 // programs, scripted routines and hooks that chain.
 #include <stdexcept>
 
-#include "core.h"
+#include "scaffold.h"
+
 #include "emitter.h"
+#include "pcsim/machine.h"
 
 namespace pcsim {
 
-FarPtr Core::scaffoldAlloc(uint16_t bytes) {
-    if (uint32_t(scaffoldNext) + bytes > 0xFFF0) throw std::length_error("pcsim: scaffold segment full");
-    FarPtr p{layout::scaffoldSegment, scaffoldNext};
-    scaffoldNext = uint16_t((scaffoldNext + bytes + 15) & ~15);
+FarPtr Scaffold::alloc(uint16_t bytes) {
+    if (uint32_t(next_) + bytes > 0xFFF0) throw std::length_error("pcsim: scaffold segment full");
+    FarPtr p{layout::scaffoldSegment, next_};
+    next_ = uint16_t((next_ + bytes + 15) & ~15);
     return p;
 }
 
 // Where a stand-in passes a call on: the previous handler, or an IRET when
 // the vector was empty (as a careful TSR does).
-FarPtr Core::chainTarget(FarPtr previous) const { return previous.isNull() ? rom.iretStub : previous; }
+FarPtr Scaffold::chainTarget(FarPtr previous) const { return previous.isNull() ? rom_.iretStub : previous; }
 
 // Each program: cmp ah,id / jne chain / [trap] cmp al,0 / jne done /
 // mov al,reply / push cs / pop es / mov di,sig / done: iret /
 // chain: jmp far [cs:prev] / prev dd / sig db ...
-void Core::installMultiplexPrograms() {
-    for (const auto& prog : config.multiplexPrograms) {
-        FarPtr at = scaffoldAlloc(uint16_t(64 + prog.signature.size()));
-        Emitter e(mem, at.segment, at.offset);
+void Scaffold::installMultiplexPrograms(const std::vector<MultiplexProgram>& programs) {
+    for (const auto& prog : programs) {
+        FarPtr at = alloc(uint16_t(64 + prog.signature.size()));
+        Emitter e(mem_, at.segment, at.offset);
         uint16_t prevAt = uint16_t(at.offset + 40), sigAt = uint16_t(at.offset + 44);
         e.cmpAhImm(prog.id).jnz("chain");
         FarPtr own = e.here();
@@ -32,24 +34,24 @@ void Core::installMultiplexPrograms() {
         e.movAlImm(prog.alReply).pushCs().popEs().movRegImm(Reg16::di, sigAt);
         e.label("done").iret();
         e.label("chain").jmpFarCsMem(prevAt);
-        mem.setFarPtr(linear(at.segment, prevAt), chainTarget(mem.farPtr(0x2F * 4)));
-        mem.setBytes(linear(at.segment, sigAt), prog.signature);
-        multiplexCalls.push_back({prog.id, at, {}});
-        MultiplexProgramCalls* rec = &multiplexCalls.back();
-        addTrap(own, [this, rec] { rec->calls.push_back(registers()); });
-        mem.setFarPtr(0x2F * 4, at);
+        mem_.setFarPtr(linear(at.segment, prevAt), chainTarget(mem_.farPtr(0x2F * 4)));
+        mem_.setBytes(linear(at.segment, sigAt), prog.signature);
+        multiplexCalls_.push_back({prog.id, at, {}});
+        MultiplexProgramCalls* rec = &multiplexCalls_.back();
+        traps_.add(own, [this, rec] { rec->calls.push_back(cpu_.registers()); });
+        mem_.setFarPtr(0x2F * 4, at);
     }
 }
 
-SoftwareRoutine& Core::installRoutine(uint8_t vector, const RoutineScript& script) {
-    FarPtr at = scaffoldAlloc(uint16_t(32 + script.steps().size() * 24));
-    routines.push_back({vector, at, mem.farPtr(uint32_t(vector) * 4), 0, {}, {}});
-    SoftwareRoutine* rt = &routines.back();
-    Emitter e(mem, at.segment, uint16_t(at.offset + 8));  // the previous handler lives at offset 0
-    mem.setFarPtr(at.linear(), chainTarget(rt->previous));
+SoftwareRoutine& Scaffold::installRoutine(uint8_t vector, const RoutineScript& script) {
+    FarPtr at = alloc(uint16_t(32 + script.steps().size() * 24));
+    routines_.push_back({vector, at, mem_.farPtr(uint32_t(vector) * 4), 0, {}, {}});
+    SoftwareRoutine* rt = &routines_.back();
+    Emitter e(mem_, at.segment, uint16_t(at.offset + 8));  // the previous handler lives at offset 0
+    mem_.setFarPtr(at.linear(), chainTarget(rt->previous));
     rt->entry = e.here();
     e.nop();
-    addTrap(rt->entry, [rt] { ++rt->calls; });
+    traps_.add(rt->entry, [rt] { ++rt->calls; });
     int n = 0;
     for (const auto& s : script.steps()) {
         std::string loopLabel = "spend" + std::to_string(n++);
@@ -57,9 +59,9 @@ SoftwareRoutine& Core::installRoutine(uint8_t vector, const RoutineScript& scrip
             case RoutineScript::Op::RecordRegisters: {
                 FarPtr t = e.here();
                 e.nop();
-                addTrap(t, [this, rt] {
-                    rt->recorded.push_back(registers());
-                    rt->recordedAt.push_back(tsc());
+                traps_.add(t, [this, rt] {
+                    rt->recorded.push_back(cpu_.registers());
+                    rt->recordedAt.push_back(cpu_.tsc());
                 });
                 break;
             }
@@ -88,30 +90,36 @@ SoftwareRoutine& Core::installRoutine(uint8_t vector, const RoutineScript& scrip
                 FarPtr t = e.here();
                 e.nop();
                 int line = s.line;
-                addTrap(t, [this, line] { raiseIrq(line); });
+                traps_.add(t, [this, line] { lines_.raise(line); });
                 break;
             }
         }
     }
     if (script.chains()) e.jmpFarCsMem(at.offset);
     else e.iret();
-    mem.setFarPtr(uint32_t(vector) * 4, rt->entry);
+    mem_.setFarPtr(uint32_t(vector) * 4, rt->entry);
     return *rt;
 }
 
-ChainHook& Core::hookVector(uint8_t vector) {
-    FarPtr at = scaffoldAlloc(16);
-    hooks.push_back({vector, {at.segment, uint16_t(at.offset + 4)}, mem.farPtr(uint32_t(vector) * 4), 0, {}});
-    ChainHook* h = &hooks.back();
-    mem.setFarPtr(at.linear(), chainTarget(h->previous));
-    Emitter e(mem, at.segment, uint16_t(at.offset + 4));
+ChainHook& Scaffold::hookVector(uint8_t vector) {
+    FarPtr at = alloc(16);
+    hooks_.push_back({vector, {at.segment, uint16_t(at.offset + 4)}, mem_.farPtr(uint32_t(vector) * 4), 0, {}});
+    ChainHook* h = &hooks_.back();
+    mem_.setFarPtr(at.linear(), chainTarget(h->previous));
+    Emitter e(mem_, at.segment, uint16_t(at.offset + 4));
     e.nop().jmpFarCsMem(at.offset);
-    addTrap(h->entry, [this, h] {
+    traps_.add(h->entry, [this, h] {
         ++h->calls;
-        h->entries.push_back(registers());
+        h->entries.push_back(cpu_.registers());
     });
-    mem.setFarPtr(uint32_t(vector) * 4, h->entry);
+    mem_.setFarPtr(uint32_t(vector) * 4, h->entry);
     return *h;
+}
+
+const MultiplexProgramCalls* Scaffold::multiplexProgram(uint8_t id) const {
+    for (const auto& m : multiplexCalls_)
+        if (m.id == id) return &m;
+    return nullptr;
 }
 
 }  // namespace pcsim
