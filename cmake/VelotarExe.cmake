@@ -109,6 +109,8 @@ file(WRITE ${VELOTAR_OBJECT_LIST}.tmp "${velotar_objects}")
 file(COPY_FILE ${VELOTAR_OBJECT_LIST}.tmp ${VELOTAR_OBJECT_LIST} ONLY_IF_DIFFERENT)
 file(REMOVE ${VELOTAR_OBJECT_LIST}.tmp)
 
+# Where host tests and tools find the program and its linker map: the one
+# definition of both paths (tests/support hands them to the suites).
 set(VELOTAR_EXE ${CMAKE_BINARY_DIR}/VELOTAR.EXE)
 set(VELOTAR_MAP ${CMAKE_BINARY_DIR}/VELOTAR.MAP)
 add_custom_command(
@@ -120,7 +122,3 @@ add_custom_command(
     COMMENT "Linking VELOTAR.EXE"
     VERBATIM)
 add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE} ${VELOTAR_INCLUDE_CHECK})
-
-# Where host tests and tools find the program.
-set(VELOTAR_EXE ${VELOTAR_EXE} CACHE INTERNAL "Path of the built VELOTAR.EXE")
-set(VELOTAR_MAP ${VELOTAR_MAP} CACHE INTERNAL "Path of the linker map")

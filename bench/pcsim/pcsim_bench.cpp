@@ -1,7 +1,7 @@
 // Prints how fast pcsim runs on this host: instructions per second of the
 // idle loop (timer on) and of a program's own code, and the wall time of
-// one full run of a program from load to its end (VELOTAR.EXE /I5 /I4 when
-// built, otherwise a NASM workload of comparable size).
+// one full run of a program from load to its end (VELOTAR.EXE /I5 /I4
+// unless the command line names another program and tail).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

@@ -127,7 +127,7 @@ int main()
     Row("IRQ 10 -> 5, bits agree", TimerTick(0x0000, true, false), TimerTick(0x0000, false, false));
     Row("IRQ 10 -> 5, bits differ (first tick writes)", TimerTick(0x0020, true, true), TimerTick(0x0020, false, true));
 
-    const velotar::test::VelotarMap map(VELOTAR_MAP);
+    const velotar::test::VelotarMap& map = velotar::test::Map();
     const uint32_t end = map.At("__resident_end");
     const uint32_t gate = map.At("__mouse_gate_end") - map.At("__mouse_gate_start");
     std::printf("\nResident region\n");

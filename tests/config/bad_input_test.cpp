@@ -66,7 +66,7 @@ TEST_P(BadInputTable, EndsInOrderWithoutStrayWrites)
 {
     const BadInputRow& row = GetParam();
     VelotarProbe probe;
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = row.tail;
     options.exactTail = true;
     options.environment = row.environment;
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, BadInputTable, ::testing::ValuesIn(BadInputRows()
 TEST(BadInput, ZeroByteEndsTheTail)
 {
     VelotarProbe probe;
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = std::string(" /M\0/D /L", 9);
     options.exactTail = true;
     const ProbeRun run = probe.Run(options);
@@ -100,7 +100,7 @@ class OverlongLengthByte : public ::testing::TestWithParam<int> {};
 TEST_P(OverlongLengthByte, ReadsTheWholeFieldAndNoMore)
 {
     VelotarProbe probe;
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = std::string(120, ' ') + "/M /I9";
     options.exactTail = true;
     options.tailLengthByte = static_cast<std::uint8_t>(GetParam());

@@ -168,7 +168,7 @@ TEST_P(EnvironmentPassTable, Environment)
     const EnvironmentRow& row = GetParam();
     const Frame frame = FrameOf(row.bus);
     VelotarProbe probe(MachineFor(row.bus));
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = row.tail;
     options.environment = row.environment;
     const ProbeRun run = probe.Run(options);
@@ -196,7 +196,7 @@ std::string BlockText(const pcsim::Machine& machine, std::uint16_t segment, std:
 TEST(EnvironmentBlock, UpperCasedUpToItsEndAndNothingBehindIsSearched)
 {
     VelotarProbe probe;
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = "/?";
     options.environment = {"path=c:\\dos", "zulcom3=/a3e0"};
     options.dosPath = "c:\\zulcom9\\velotar.exe";
@@ -227,7 +227,7 @@ TEST(EnvironmentBlock, IrqsOfVariablesNeverReachTheInstaller)
 // byte, as its environment.
 ProbeRun RunHelpWithBlock(VelotarProbe& probe, const std::string& block)
 {
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = "/?";
     options.environmentBlock = std::vector<std::uint8_t>(block.begin(), block.end());
     return probe.Run(options);
@@ -274,7 +274,7 @@ TEST(EnvironmentBlock, SegmentZeroIsNoEnvironment)
 {
     VelotarProbe probe;
     const auto vectorsBefore = probe.Machine().readBytes(pcsim::FarPtr{0, 0}, 0x400);
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = "/? /a2e0";
     options.noEnvironment = true;
     const ProbeRun run = probe.Run(options);
@@ -293,7 +293,7 @@ TEST(EnvironmentBlock, SegmentZeroIsNoEnvironment)
 TEST(EnvironmentBlock, VariableAddressReachesTheInstaller)
 {
     VelotarProbe probe;
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = "/I5 /I4 /5";
     options.environment = {"ZULCOM5=/A3E0"};
     const ProbeRun run = probe.Run(options);

@@ -95,7 +95,7 @@ TEST_P(MachineClassTable, DecidesIrqsAndPortTable)
     if (row.reply) {
         InstallConfigurationFilter(probe.Machine(), *row.reply);
     }
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = "/I9 /I2 /A3220";
     const ProbeRun run = probe.Run(options);
     SCOPED_TRACE("console:\n" + Printable(run.result.console) + "\n" + run.result.describe());

@@ -96,7 +96,7 @@ TEST_P(SwitchParserTable, CommandLine)
 {
     const SwitchRow& row = GetParam();
     VelotarProbe probe(MachineFor(row.bus));
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = row.tail;
     options.exactTail = true;
     const ProbeRun run = probe.Run(options);
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SwitchParserTable, ::testing::ValuesIn(SwitchRows
 TEST(ConflictMessage, WaitsForAKeyBeforeParsingOn)
 {
     VelotarProbe probe;
-    pcsim::RunOptions options;
+    VelotarStart options;
     options.tail = " /0 /A3E8 /?";
     options.exactTail = true;
     const ProbeRun run = probe.Run(options, 0);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "support/velotar_map.h"
+#include "support/build_outputs.h"
 
 namespace velotar::test {
 
@@ -13,17 +13,10 @@ const std::string kUsageOpening = "Velotar makes additional hardware interrupts 
 const std::string kSwitchErrorOpening = "An error was detected in the command line switches.";
 const std::string kEnvironmentErrorOpening = "One of the ZULCOMn environment variables has an illegal address";
 
-const VelotarMap& Map()
-{
-    static const VelotarMap map(VELOTAR_MAP);
-    return map;
-}
-
 template <typename Record>
-Record ReadRecord(const pcsim::Machine& machine, std::uint16_t segment, const std::string& symbol)
+Record ReadRecord(const pcsim::Machine& machine, std::uint16_t psp, const std::string& symbol)
 {
-    const auto bytes = machine.readBytes(
-        pcsim::FarPtr{segment, static_cast<std::uint16_t>(VelotarProbe::Symbol(symbol))}, sizeof(Record));
+    const auto bytes = machine.readBytes(ProgramSymbol(psp, symbol), sizeof(Record));
     Record record{};
     std::memcpy(&record, bytes.data(), sizeof(Record));
     return record;
@@ -132,43 +125,28 @@ pcsim::MachineConfig MachineWithoutConfigurationService()
 
 VelotarProbe::VelotarProbe(const pcsim::MachineConfig& config) : machine_(config) {}
 
-std::uint32_t VelotarProbe::Symbol(const std::string& name)
+ProbeRun VelotarProbe::Run(VelotarStart start, int enterKeys)
 {
-    return Map().At(name);
-}
-
-ProbeRun VelotarProbe::Run(pcsim::RunOptions options, int keys)
-{
-    if (options.program.empty()) {
-        options.program = VELOTAR_EXE;
-    }
-    for (int i = 0; i < keys; ++i) {
-        machine_.typeKey(pcsim::keys::Enter);
-    }
-    machine_.writeGuard().clearViolations();
-    machine_.writeGuard().enable();
+    start.keys.insert(start.keys.end(), static_cast<std::size_t>(enterKeys), pcsim::keys::Enter);
+    VelotarOutcome outcome = StartVelotar(machine_, start);
     ProbeRun run;
-    run.result = machine_.run(options);
-    machine_.writeGuard().disable();
-    run.violations = machine_.writeGuard().violations();
-    run.guardReport = machine_.writeGuard().report();
+    run.result = std::move(outcome.result);
+    run.violations = std::move(outcome.violations);
+    run.guardReport = std::move(outcome.violationReport);
     run.outcome = OutcomeOf(run.result.console);
 
-    const auto image = static_cast<std::uint16_t>(run.result.psp + 0x10);
-    run.view.state = ReadRecord<SwitchState>(machine_, image, "switchState");
-    run.view.machineClass = ReadRecord<MachineClass>(machine_, image, "machineClass");
-    run.view.isaTable = ReadRecord<PortTableEntries>(machine_, image, "isaPortTable");
-    run.view.microChannelTable = ReadRecord<PortTableEntries>(machine_, image, "microChannelPortTable");
-    run.environmentSegment = machine_.readWord(pcsim::FarPtr{run.result.psp, 0x2C});
+    const std::uint16_t psp = run.result.psp;
+    run.view.state = ReadRecord<SwitchState>(machine_, psp, "switchState");
+    run.view.machineClass = ReadRecord<MachineClass>(machine_, psp, "machineClass");
+    run.view.isaTable = ReadRecord<PortTableEntries>(machine_, psp, "isaPortTable");
+    run.view.microChannelTable = ReadRecord<PortTableEntries>(machine_, psp, "microChannelPortTable");
+    run.environmentSegment = machine_.readWord(pcsim::FarPtr{psp, 0x2C});
     return run;
 }
 
 ProbeRun VelotarProbe::Run(const std::string& tail, const std::vector<std::string>& environment)
 {
-    pcsim::RunOptions options;
-    options.tail = tail;
-    options.environment = environment;
-    return Run(options);
+    return Run(VelotarStart{.tail = tail, .environment = environment});
 }
 
 }  // namespace velotar::test

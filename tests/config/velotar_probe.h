@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "pcsim/machine.h"
+#include "support/velotar_start.h"
 
 namespace velotar::test {
 
@@ -68,15 +69,12 @@ class VelotarProbe {
 public:
     explicit VelotarProbe(const pcsim::MachineConfig& config = IsaMachine());
 
-    // Runs VELOTAR.EXE with the write guard on and `keys` Enter keys queued
-    // for the prompts, then reads the records back.
-    ProbeRun Run(pcsim::RunOptions options, int keys = 8);
+    // Starts VELOTAR.EXE with `enterKeys` Enter keys queued for the
+    // prompts besides the start's own, then reads the records back.
+    ProbeRun Run(VelotarStart start, int enterKeys = 8);
     ProbeRun Run(const std::string& tail, const std::vector<std::string>& environment = {});
 
     pcsim::Machine& Machine() { return machine_; }
-
-    // The symbol's offset in the program's segment, from VELOTAR.MAP.
-    static std::uint32_t Symbol(const std::string& name);
 
 private:
     pcsim::Machine machine_;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "support/build_outputs.h"
 
 namespace velotar::dosbox {
 
@@ -35,12 +35,6 @@ std::string CurrentTestName()
     return name;
 }
 
-std::string Notice()
-{
-    std::ifstream in(NOTICE_TEXT, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string Decimal(int irq) { return std::to_string(irq); }
 
 }  // namespace
@@ -54,7 +48,7 @@ bool ToolboxReady(Toolbox& toolbox)
     }
     toolbox.dosbox = dosbox;
     toolbox.programs = SplitList(DOSBOX_FIXTURES);
-    toolbox.programs.emplace_back(VELOTAR_EXE);
+    toolbox.programs.push_back(velotar::test::VelotarExe());
     toolbox.runsDir = DOSBOX_RUNS_DIR;
     return true;
 }
@@ -75,7 +69,7 @@ std::string ListenerReport(int irq, int calls, int interrupts)
 
 std::string StartOutput()
 {
-    return StartText(Notice());
+    return StartText(velotar::test::NoticeText());
 }
 
 std::vector<std::string> Lines(const std::string& output)

@@ -156,7 +156,7 @@ TEST(Suspended, EmptyHardwareVectorGetsTheInterruptEnded)
     const pcsim::RunResult install = RunVelotar(m, "/I10 /I5");
     ASSERT_EQ(install.ending, Ending::KeepResident) << install.describe();
     EXPECT_EQ(PreviousHandler(Record(ReadBlock(m, install.psp), kHardwareRecord)),
-              CopySymbol(install.psp, "EndDeviceInterrupt"));
+              ProgramSymbol(install.psp, "EndDeviceInterrupt"));
     ASSERT_EQ(IdleEnding(m), Ending::BudgetExhausted);
     ASSERT_FALSE(LineMasked(m, kDeviceIrq));
     ASSERT_EQ(RunMpxctl(m, "S"), "C0 S 04\r\n");

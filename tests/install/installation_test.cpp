@@ -65,7 +65,7 @@ TEST(Installation, RoadOfOneInstallationWithComOneAndMouseGate)
     EXPECT_EQ(block.uartPort, 0x3F8);
     EXPECT_EQ(block.savedIer, kArmedIer);
     EXPECT_EQ(block.savedMcr, kArmedMcr);
-    EXPECT_EQ(m.readByte(CopySymbol(r.psp, "softwareVector")), 0x0C);
+    EXPECT_EQ(m.readByte(ProgramSymbol(r.psp, "softwareVector")), 0x0C);
 
     // COM1 silenced: IER read, cleared; MCR read, written back without OUT2.
     const std::vector<pcsim::PortAccess> com1 = m.portLog().since(start);
@@ -92,7 +92,7 @@ TEST(Installation, RoadOfOneInstallationWithComOneAndMouseGate)
     for (unsigned i = 0; i < 4; ++i) {
         const VectorRecord& record = Record(block, i);
         SCOPED_TRACE(handlers[i]);
-        EXPECT_EQ(m.vector(record.vectorNumber), CopySymbol(r.psp, handlers[i]));
+        EXPECT_EQ(m.vector(record.vectorNumber), ProgramSymbol(r.psp, handlers[i]));
         EXPECT_EQ(PreviousHandler(record), before[record.vectorNumber]);
     }
     EXPECT_EQ(Record(block, kHardwareRecord).vectorNumber, 0x0D);
@@ -234,7 +234,7 @@ TEST(Installation, EmptyMultiplexAndMouseVectorsLeadToBareReturn)
     ASSERT_EQ(r.ending, Ending::KeepResident) << r.describe();
 
     const ResidentBlock block = ReadBlock(m, r.psp);
-    const FarPtr bareReturn = CopySymbol(r.psp, "BareReturn");
+    const FarPtr bareReturn = ProgramSymbol(r.psp, "BareReturn");
 
     // BareReturn goes on the multiplex vector ahead of the hooking group
     // (the identifier search needs it), set like every vector with
@@ -252,7 +252,7 @@ TEST(Installation, EmptyMultiplexAndMouseVectorsLeadToBareReturn)
     EXPECT_EQ(block.multiplexId, 0xC0);
     EXPECT_EQ(PreviousHandler(Record(block, kMultiplexRecord)), bareReturn);
     EXPECT_EQ(PreviousHandler(Record(block, kMouseRecord)), bareReturn);
-    EXPECT_EQ(m.vector(0x33), CopySymbol(r.psp, "MouseGate"));
+    EXPECT_EQ(m.vector(0x33), ProgramSymbol(r.psp, "MouseGate"));
 
     // Another program finds the copy, and the machine keeps running.
     EXPECT_EQ(RunMpxctl(m, "Q"), "C0 Q FF 00 05 04\r\n");
@@ -294,7 +294,7 @@ TEST(Installation, BreakKeyDuringTheReportLeavesAWorkingResidentCopy)
         EXPECT_NE(third, std::string::npos);
         // The copy is in memory and on its vectors, and the machine survives
         // timer ticks.
-        EXPECT_EQ(m.vector(0x08), CopySymbol(r.psp, "MaskFollower"));
+        EXPECT_EQ(m.vector(0x08), ProgramSymbol(r.psp, "MaskFollower"));
         const auto chain = m.memoryChain();
         EXPECT_TRUE(std::any_of(chain.begin(), chain.end(), [&](const pcsim::MemoryBlock& b) {
             return b.segment() == r.psp && b.owner == r.psp && b.paragraphs == 0x31;
@@ -314,14 +314,12 @@ TEST(Installation, NoEnvironmentBlockMeansNothingToRelease)
 {
     Machine m;
     pcsim::HandlerWatch& dos = m.watchVector(0x21);
-    pcsim::RunOptions options;
-    options.program = kVelotar;
-    options.tail = "/I5 /I4";
-    options.noEnvironment = true;
     const std::uint64_t start = m.instructions();
 
-    const pcsim::RunResult r = m.run(options);
+    const velotar::test::VelotarOutcome outcome = velotar::test::StartVelotar(m, {.tail = "/I5 /I4", .noEnvironment = true});
+    const pcsim::RunResult& r = outcome.result;
 
+    EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
     ASSERT_EQ(r.ending, Ending::KeepResident) << r.describe() << "\n" << r.console;
     ASSERT_EQ(m.readWord(FarPtr{r.psp, 0x2C}), 0);
     for (const DosCall& c : DosCallsSince(dos, start)) {

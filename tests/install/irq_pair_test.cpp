@@ -38,10 +38,10 @@ TEST_P(IrqPair, BlockReportAndRedirectedInterrupts)
     ASSERT_EQ(r.ending, Ending::KeepResident) << r.describe();
     const ResidentBlock block = ReadBlock(m, r.psp);
     EXPECT_EQ(Record(block, kHardwareRecord).vectorNumber, p.hardwareVector);
-    EXPECT_EQ(m.readByte(CopySymbol(r.psp, "softwareVector")), p.softwareVector);
+    EXPECT_EQ(m.readByte(ProgramSymbol(r.psp, "softwareVector")), p.softwareVector);
     EXPECT_EQ(block.hardwareBit, p.hardwareBit);
     EXPECT_EQ(block.softwareBit, p.softwareBit);
-    EXPECT_EQ(m.vector(p.hardwareVector), CopySymbol(r.psp, "RedirectHandler"));
+    EXPECT_EQ(m.vector(p.hardwareVector), ProgramSymbol(r.psp, "RedirectHandler"));
     const std::string report = InstallReport(p.hardware, p.software);
     ASSERT_GE(r.console.size(), report.size());
     EXPECT_EQ(r.console.substr(r.console.size() - report.size()), report);

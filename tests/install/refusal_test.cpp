@@ -14,7 +14,7 @@ using pcsim::Machine;
 
 std::vector<std::uint8_t> OurSignature()
 {
-    const velotar::test::VelotarImage image{VELOTAR_EXE};
+    const velotar::test::VelotarImage image{velotar::test::VelotarExe()};
     const std::vector<std::uint8_t> bytes = image.Image();
     return {bytes.begin(), bytes.begin() + kSignatureLength};
 }

@@ -1,16 +1,17 @@
 #include "install/scenario.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
-#include "support/velotar_map.h"
 
 namespace velotar::install {
 
 ResidentBlock ReadBlock(const pcsim::Machine& machine, std::uint16_t psp)
 {
-    const std::vector<std::uint8_t> bytes = machine.readBytes(pcsim::FarPtr{BlockSegment(psp), 0}, sizeof(ResidentBlock));
+    const std::vector<std::uint8_t> bytes = machine.readBytes(pcsim::FarPtr{ImageSegment(psp), 0}, sizeof(ResidentBlock));
     ResidentBlock block;
     std::memcpy(&block, bytes.data(), sizeof block);
     return block;
@@ -24,12 +25,6 @@ const VectorRecord& Record(const ResidentBlock& block, unsigned index)
 pcsim::FarPtr PreviousHandler(const VectorRecord& record)
 {
     return pcsim::FarPtr{record.previousHandler.segment, record.previousHandler.offset};
-}
-
-pcsim::FarPtr CopySymbol(std::uint16_t psp, const std::string& symbol)
-{
-    static const velotar::test::VelotarMap map{VELOTAR_MAP};
-    return pcsim::FarPtr{BlockSegment(psp), static_cast<std::uint16_t>(map.At(symbol))};
 }
 
 MachineSnapshot Snapshot(pcsim::Machine& machine)
@@ -155,9 +150,34 @@ std::string RunMpxctl(pcsim::Machine& machine, std::string_view command)
     return r.console;
 }
 
+void AllowResidentRunTimeFields(pcsim::WriteGuard& guard, std::uint16_t psp)
+{
+    const std::uint32_t block = std::uint32_t(ImageSegment(psp)) << 4;
+    const auto busy = [block](unsigned record) {
+        return block + offsetof(ResidentBlock, vectors) + record * sizeof(VectorRecord) + offsetof(VectorRecord, busy);
+    };
+    guard.allowRange(block + offsetof(ResidentBlock, maskSnapshot), 2);
+    guard.allowRange(busy(kTimerRecord), 1);
+    guard.allowRange(busy(kHardwareRecord), 1);
+    guard.allowRange(block + offsetof(ResidentBlock, passThrough), 1);
+    guard.allowRange(block + offsetof(ResidentBlock, removeRequested), 1);
+}
+
 pcsim::RunResult RunVelotar(pcsim::Machine& machine, std::string_view tail, std::vector<std::string> environment)
 {
-    return machine.run(kVelotar, tail, std::move(environment));
+    // A program's PSP block is owned by the PSP it holds.
+    const std::vector<pcsim::MemoryBlock> chain = machine.memoryChain();
+    const auto allowResidents = [&chain](pcsim::WriteGuard& guard) {
+        for (const pcsim::MemoryBlock& b : chain) {
+            if (!b.isFree() && b.owner == b.segment()) {
+                AllowResidentRunTimeFields(guard, b.owner);
+            }
+        }
+    };
+    const velotar::test::VelotarOutcome outcome = velotar::test::StartVelotar(
+        machine, {.tail = std::string(tail), .environment = std::move(environment), .allow = allowResidents});
+    EXPECT_TRUE(outcome.violations.empty()) << "VELOTAR " << tail << ":\n" << outcome.violationReport;
+    return outcome.result;
 }
 
 void LeaveCopyStopped(pcsim::Machine& machine, std::string_view installTail)

@@ -9,28 +9,28 @@
 #include <string_view>
 #include <vector>
 
+#include "control/irq_vector.h"
 #include "pcsim/machine.h"
 #include "resident/resident_block.h"
+#include "support/build_outputs.h"
 #include "support/expected_texts.h"
+#include "support/velotar_start.h"
 
 namespace velotar::install {
 
 // The texts VELOTAR.EXE prints, byte for byte.
 using namespace velotar::expected;
 
-inline const std::filesystem::path kVelotar{VELOTAR_EXE};
+using velotar::test::ImageSegment;
+using velotar::test::ProgramSymbol;
+
 inline const std::filesystem::path kMpxctl{MPXCTL_COM};
 
-// The program segment prefix of an installed copy, and the segment behind it
-// that holds its ResidentBlock at offset 0.
-inline std::uint16_t BlockSegment(std::uint16_t psp) { return static_cast<std::uint16_t>(psp + 0x10); }
-
+// The ResidentBlock of an installed copy: offset 0 of the segment behind
+// its program segment prefix.
 ResidentBlock ReadBlock(const pcsim::Machine& machine, std::uint16_t psp);
 const VectorRecord& Record(const ResidentBlock& block, unsigned index);
 pcsim::FarPtr PreviousHandler(const VectorRecord& record);
-
-// The far address of a symbol of the copy at `psp`, from VELOTAR.MAP.
-pcsim::FarPtr CopySymbol(std::uint16_t psp, const std::string& symbol);
 
 // Everything outside the transient program that a run may have changed:
 // the vector table (the break guards' 1Bh and 23h included), the masks,
@@ -55,9 +55,6 @@ std::string Differences(const MachineSnapshot& before, const MachineSnapshot& af
 // Port accesses to anything but the two interrupt controllers (which the
 // resident handlers read and write on every tick).
 std::vector<pcsim::PortAccess> NonControllerAccesses(const std::vector<pcsim::PortAccess>& accesses);
-
-// The software vectors' numbers and the IRQ they belong to.
-inline std::uint8_t VectorOfIrq(int irq) { return static_cast<std::uint8_t>(irq < 8 ? 0x08 + irq : 0x70 + irq - 8); }
 
 // A machine with COM1's registers holding values a driver would have left:
 // interrupts enabled (IER 0Fh), DTR, RTS and OUT2 on (MCR 0Bh).
@@ -92,9 +89,18 @@ inline constexpr std::uint8_t kDosKeepResident = 0x31;
 // from a watch on vector 21h.
 std::vector<DosCall> DosCallsSince(const pcsim::HandlerWatch& watch, std::uint64_t from);
 
+// Lets the guard pass the bytes of the copy at `psp` that its own handlers
+// change at run time (the two busy bytes, the mask snapshot, the flags
+// RemoveRequest sets): they may change while another program runs, the
+// remover included.
+void AllowResidentRunTimeFields(pcsim::WriteGuard& guard, std::uint16_t psp);
+
 // Runs MPXCTL.COM with a one-letter command; returns its console output.
 std::string RunMpxctl(pcsim::Machine& machine, std::string_view command);
 
+// Starts VELOTAR.EXE with the write guard on, every resident program's
+// run-time fields allowed, and fails the current test on any other write
+// outside the program's own memory.
 pcsim::RunResult RunVelotar(pcsim::Machine& machine, std::string_view tail,
                             std::vector<std::string> environment = {});
 

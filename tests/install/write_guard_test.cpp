@@ -14,19 +14,6 @@ namespace {
 using pcsim::Ending;
 using pcsim::Machine;
 
-// The bytes of an installed copy that its own handlers change at run time
-// (the two busy bytes, the mask snapshot, the flags RemoveRequest sets):
-// they may change while another program runs, the remover included.
-void AllowResidentRunTimeFields(pcsim::WriteGuard& guard, std::uint16_t psp)
-{
-    const std::uint32_t block = std::uint32_t(BlockSegment(psp)) << 4;
-    guard.allowRange(block + offsetof(ResidentBlock, maskSnapshot), 2);
-    guard.allowRange(block + offsetof(ResidentBlock, vectors) + kTimerRecord * sizeof(VectorRecord) + 1, 1);
-    guard.allowRange(block + offsetof(ResidentBlock, vectors) + kHardwareRecord * sizeof(VectorRecord) + 1, 1);
-    guard.allowRange(block + offsetof(ResidentBlock, passThrough), 1);
-    guard.allowRange(block + offsetof(ResidentBlock, removeRequested), 1);
-}
-
 struct GuardedPath {
     const char* name;
     // Brings the machine to the point before the guarded run; returns the
@@ -46,27 +33,26 @@ TEST_P(WriteGuardOn, NoWriteOutsideTheProgramsOwnMemory)
     config.mouseDriver = true;
     Machine m{config};
     const std::uint16_t copy = p.prepare(m);
-    m.typeKey(pcsim::keys::Enter);
-    pcsim::WriteGuard& guard = m.writeGuard();
-    guard.clearViolations();
-    if (copy != 0) {
-        AllowResidentRunTimeFields(guard, copy);
-    }
-    guard.enable();
+    const auto allowCopy = [copy](pcsim::WriteGuard& guard) {
+        if (copy != 0) {
+            AllowResidentRunTimeFields(guard, copy);
+        }
+    };
 
-    const pcsim::RunResult r = RunVelotar(m, p.tail);
-    guard.disable();
+    const velotar::test::VelotarOutcome outcome =
+        velotar::test::StartVelotar(m, {.tail = p.tail, .keys = {pcsim::keys::Enter}, .allow = allowCopy});
+    const pcsim::RunResult& r = outcome.result;
 
     ASSERT_EQ(r.ending, p.ending) << r.describe() << "\n" << r.console;
     EXPECT_EQ(r.exitCode, p.exitCode);
-    EXPECT_TRUE(guard.violations().empty()) << guard.report();
+    EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
 }
 
 std::uint16_t Nothing(Machine&) { return 0; }
 
 std::uint16_t Installed(Machine& m)
 {
-    const pcsim::RunResult r = m.run(kVelotar, "/I5 /I4 /1 /M");
+    const pcsim::RunResult r = RunVelotar(m, "/I5 /I4 /1 /M");
     if (r.ending != Ending::KeepResident) {
         ADD_FAILURE() << "installation before the guarded run: " << r.describe();
         return 0;

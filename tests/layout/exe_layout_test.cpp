@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "resident/resident_block.h"
+#include "support/build_outputs.h"
 #include "support/velotar_image.h"
 #include "support/velotar_map.h"
 
@@ -16,12 +15,6 @@ namespace {
 
 using velotar::test::VelotarImage;
 using velotar::test::VelotarMap;
-
-std::string ReadNotice()
-{
-    std::ifstream in(NOTICE_TEXT, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 ResidentBlock BlockOf(const std::vector<std::uint8_t>& image)
 {
@@ -32,8 +25,8 @@ ResidentBlock BlockOf(const std::vector<std::uint8_t>& image)
 
 class ExeLayout : public testing::Test {
 protected:
-    VelotarImage exe{VELOTAR_EXE};
-    VelotarMap map{VELOTAR_MAP};
+    VelotarImage exe{velotar::test::VelotarExe()};
+    const VelotarMap& map = velotar::test::Map();
 };
 
 TEST_F(ExeLayout, HeaderDescribesOneSegmentWithoutRelocations)
@@ -73,7 +66,7 @@ TEST_F(ExeLayout, ImageOpensWithTheSignature)
 {
     const auto image = exe.Image();
     ASSERT_GE(image.size(), sizeof(ResidentBlock));
-    const std::string notice = ReadNotice();
+    const std::string notice = velotar::test::NoticeText();
     ASSERT_EQ(notice.size(), kNoticeLength);
     EXPECT_EQ(notice.back(), ' ');
     const std::string signature(image.begin(), image.begin() + kSignatureLength);

@@ -3,19 +3,12 @@
 #include <stdexcept>
 
 #include "support/velotar_image.h"
-#include "support/velotar_map.h"
 
 namespace velotar::test {
 
 namespace {
 
 constexpr size_t kRegionBytes = kTransientStart;  // the block's segment and MouseGate's paragraph
-
-const VelotarMap& Map()
-{
-    static const VelotarMap map(VELOTAR_MAP);
-    return map;
-}
 
 uint16_t Word(const std::vector<uint8_t>& bytes, size_t at)
 {
@@ -24,31 +17,16 @@ uint16_t Word(const std::vector<uint8_t>& bytes, size_t at)
 
 }  // namespace
 
-uint8_t VectorOfIrq(int irq)
-{
-    if (irq < 0 || irq > 15) {
-        throw std::out_of_range("IRQ out of range");
-    }
-    return uint8_t(irq < 8 ? 0x08 + irq : 0x70 + irq - 8);
-}
-
-uint16_t BitOfIrq(int irq) { return uint16_t(1u << irq); }
-
 const std::vector<uint8_t>& ResidentCopy::RegionInImage()
 {
     static const std::vector<uint8_t> region = [] {
-        const std::vector<uint8_t> image = VelotarImage(VELOTAR_EXE).Image();
+        const std::vector<uint8_t> image = VelotarImage(VelotarExe()).Image();
         if (image.size() < kRegionBytes) {
             throw std::runtime_error("VELOTAR.EXE is shorter than its resident region");
         }
         return std::vector<uint8_t>(image.begin(), image.begin() + kRegionBytes);
     }();
     return region;
-}
-
-uint16_t ResidentCopy::Symbol(const std::string& name)
-{
-    return uint16_t(Map().At(name));
 }
 
 ResidentCopy::ResidentCopy(pcsim::Machine& machine) : machine_(machine)
@@ -66,10 +44,10 @@ void ResidentCopy::Install(const ResidentSettings& s)
     settings_ = s;
     SetByte(offsetof(ResidentBlock, softwareIrq), uint8_t(s.softwareIrq));
     SetByte(offsetof(ResidentBlock, hardwareIrq), uint8_t(s.hardwareIrq));
-    machine_.writeWord(At(offsetof(ResidentBlock, hardwareBit)), BitOfIrq(s.hardwareIrq));
-    machine_.writeWord(At(offsetof(ResidentBlock, softwareBit)), BitOfIrq(s.softwareIrq));
-    SetByte(RecordOffset(kHardwareRecord) + offsetof(VectorRecord, vectorNumber), VectorOfIrq(s.hardwareIrq));
-    SetByte(Symbol("softwareVector"), VectorOfIrq(s.softwareIrq));
+    machine_.writeWord(At(offsetof(ResidentBlock, hardwareBit)), MaskBitOfIrq(uint8_t(s.hardwareIrq)));
+    machine_.writeWord(At(offsetof(ResidentBlock, softwareBit)), MaskBitOfIrq(uint8_t(s.softwareIrq)));
+    SetByte(RecordOffset(kHardwareRecord) + offsetof(VectorRecord, vectorNumber), VectorOfIrq(uint8_t(s.hardwareIrq)));
+    SetByte(Symbol("softwareVector"), VectorOfIrq(uint8_t(s.softwareIrq)));
     machine_.writeWord(At(offsetof(ResidentBlock, residentPsp)), s.residentPsp);
     SetByte(offsetof(ResidentBlock, multiplexId), s.multiplexId);
     SetByte(offsetof(ResidentBlock, portSilenced), s.uartPort != 0 ? kFlagOn : kFlagOff);

@@ -9,15 +9,12 @@
 #include <cstdint>
 #include <string>
 
+#include "control/irq_vector.h"
 #include "pcsim/machine.h"
 #include "resident/resident_block.h"
+#include "support/build_outputs.h"
 
 namespace velotar::test {
-
-// IRQ 0-7: vectors 08h-0Fh; IRQ 8-15: vectors 70h-77h.
-uint8_t VectorOfIrq(int irq);
-// The line's bit in the interrupt mask word.
-uint16_t BitOfIrq(int irq);
 
 // Offsets in the block, from the one description of its layout.
 inline constexpr unsigned kBusyOffset = offsetof(VectorRecord, busy);
@@ -59,7 +56,7 @@ public:
 
     uint16_t Segment() const { return kSegment; }
     // The offset of a symbol of the resident half, from VELOTAR.MAP.
-    static uint16_t Symbol(const std::string& name);
+    static uint16_t Symbol(const std::string& name) { return SymbolOffset(name); }
     pcsim::FarPtr Entry(const std::string& name) const { return {kSegment, Symbol(name)}; }
     pcsim::FarPtr At(unsigned offset) const { return {kSegment, uint16_t(offset)}; }
 

@@ -5,6 +5,7 @@
 
 #include "machine_view.h"
 #include "resident_copy.h"
+#include "support/velotar_start.h"
 
 namespace velotar::test {
 namespace {
@@ -15,7 +16,12 @@ constexpr uint8_t kCopyId = 0xC0;
 
 struct Installation {
     Installation() : machine(WithoutTimer()), copy(machine) { copy.Install({.multiplexId = kCopyId}); }
-    pcsim::RunResult Run() { return machine.run(VELOTAR_EXE, "/I10 /I5"); }
+    pcsim::RunResult Run()
+    {
+        const VelotarOutcome outcome = StartVelotar(machine, {.tail = "/I10 /I5"});
+        EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
+        return outcome.result;
+    }
 
     Machine machine;
     ResidentCopy copy;

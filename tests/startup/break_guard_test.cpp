@@ -51,7 +51,7 @@ std::vector<DosCall> GuardCalls(const std::vector<DosCall>& calls)
 
 std::vector<std::uint8_t> Signature()
 {
-    const velotar::test::VelotarImage image(kVelotar);
+    const velotar::test::VelotarImage image(VelotarExe());
     const std::vector<std::uint8_t> bytes = image.Image();
     return {bytes.begin(), bytes.begin() + 86};
 }

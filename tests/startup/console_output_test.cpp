@@ -11,7 +11,7 @@ namespace {
 
 TEST(NoticeText, FillsTheNoticeLengthEndingInABlankWithoutLineEnds)
 {
-    const std::string notice = NoticeFile();
+    const std::string notice = NoticeText();
     ASSERT_EQ(notice.size(), kNoticeLength);
     EXPECT_EQ(notice.back(), ' ');
     EXPECT_EQ(notice.find_first_of("\r\n"), std::string::npos);
@@ -20,7 +20,7 @@ TEST(NoticeText, FillsTheNoticeLengthEndingInABlankWithoutLineEnds)
 // The banner's two texts carry their lengths behind them as u16 words.
 TEST(BannerTexts, AreStoredWithTheirLengths)
 {
-    const velotar::test::VelotarImage exe(kVelotar);
+    const velotar::test::VelotarImage exe(VelotarExe());
     const std::vector<std::uint8_t> image = exe.Image();
     const std::string bytes(image.begin(), image.end());
     for (const std::string text : {"Velotar (tm)", "    Version 1.1"}) {
@@ -87,8 +87,8 @@ TEST(ConsoleOutput, NoticeLineMatchesTheResidentSignature)
     const auto outcome = StartWithKey(machine, "/?");
     ExpectExit(outcome, 0);
     const auto signature = machine.readBytes(ProgramSymbol(outcome.result.psp, "residentBlock"), kSignatureLength);
-    EXPECT_EQ(std::string(signature.begin(), signature.end()), "Velotar " + NoticeFile());
-    EXPECT_EQ(outcome.result.console.substr(26 + 183 + 2, kNoticeLength), NoticeFile());
+    EXPECT_EQ(std::string(signature.begin(), signature.end()), "Velotar " + NoticeText());
+    EXPECT_EQ(outcome.result.console.substr(26 + 183 + 2, kNoticeLength), NoticeText());
 }
 
 }  // namespace

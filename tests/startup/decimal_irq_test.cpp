@@ -4,29 +4,11 @@
 // through to the installation report (0, 1, 2, 8, 13).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <regex>
-
 #include "startup/startup_run.h"
 #include "support/velotar_image.h"
 
 namespace startup_test {
 namespace {
-
-// The offset of a C++ routine, found by its demangled name in the map.
-std::uint32_t RoutineOffset(const std::string& demangled)
-{
-    std::ifstream in(VELOTAR_MAP);
-    const std::regex line(R"(^\s+0x([0-9a-fA-F]+)\s+(.+?)\s*$)");
-    std::string text;
-    while (std::getline(in, text)) {
-        std::smatch match;
-        if (std::regex_match(text, match, line) && match[2].str() == demangled) {
-            return static_cast<std::uint32_t>(std::stoul(match[1].str(), nullptr, 16));
-        }
-    }
-    throw std::runtime_error("the linker map has no routine " + demangled);
-}
 
 void Put(std::vector<std::uint8_t>& file, std::size_t& at, std::initializer_list<std::uint8_t> bytes)
 {
@@ -40,11 +22,11 @@ void Put(std::vector<std::uint8_t>& file, std::size_t& at, std::initializer_list
 // in a 4-byte stack slot, 32-bit near call) and exits with code 0.
 std::vector<std::uint8_t> CallingImage(std::uint8_t irq)
 {
-    const velotar::test::VelotarImage exe(kVelotar);
+    const velotar::test::VelotarImage exe(VelotarExe());
     std::vector<std::uint8_t> file = exe.File();
     const std::size_t headerBytes = exe.Header().headerParagraphs * 16u;
     const std::uint32_t entry = exe.Header().initialIp;
-    const std::uint32_t routine = RoutineOffset("WriteDecimalIrq(unsigned char)");
+    const std::uint32_t routine = Map().At("WriteDecimalIrq(unsigned char)");
 
     std::size_t at = headerBytes + entry;
     Put(file, at, {0x8C, 0xC8, 0x8E, 0xD8, 0x8E, 0xC0});  // mov ax, cs; mov ds, ax; mov es, ax
@@ -65,14 +47,10 @@ TEST(WriteDecimalIrq, WritesEachNumberInDecimalOneDigitPerWrite)
         SCOPED_TRACE("IRQ " + std::to_string(irq));
         pcsim::Machine machine;
         const pcsim::HandlerWatch& dos = machine.watchVector(0x21);
-        pcsim::RunOptions options;
-        options.program = "VELOTAR.EXE";
-        options.image = CallingImage(static_cast<std::uint8_t>(irq));
-        machine.writeGuard().enable();
-        const pcsim::RunResult result = machine.run(options);
-        EXPECT_EQ(result.ending, pcsim::Ending::Exit) << result.describe();
-        EXPECT_TRUE(machine.writeGuard().violations().empty()) << machine.writeGuard().report();
-        EXPECT_EQ(result.console, std::to_string(irq));
+        const velotar::test::VelotarOutcome outcome =
+            Start(machine, {.image = CallingImage(static_cast<std::uint8_t>(irq))});
+        ExpectExit(outcome, 0);
+        EXPECT_EQ(outcome.result.console, std::to_string(irq));
 
         std::size_t oneByteWrites = 0;
         for (const pcsim::HandlerCall& call : dos.calls) {

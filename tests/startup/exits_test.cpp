@@ -14,7 +14,7 @@ namespace {
 // InstallCheck reply points at.
 std::vector<std::uint8_t> Signature()
 {
-    const velotar::test::VelotarImage image(kVelotar);
+    const velotar::test::VelotarImage image(VelotarExe());
     const std::vector<std::uint8_t> bytes = image.Image();
     return {bytes.begin(), bytes.begin() + kSignatureLength};
 }

@@ -3,55 +3,36 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "pcsim/machine.h"
+#include "support/build_outputs.h"
 #include "support/expected_texts.h"
-#include "support/velotar_map.h"
 #include "support/velotar_start.h"
 
 namespace startup_test {
 
 using namespace velotar::expected;
-
-inline const std::string kVelotar = VELOTAR_EXE;
-
-// resident/notice.txt, the one copy of the notice.
-inline std::string NoticeFile()
-{
-    std::ifstream in(NOTICE_TXT, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using velotar::test::Map;
+using velotar::test::NoticeText;
+using velotar::test::ProgramSymbol;
+using velotar::test::VelotarExe;
 
 // The 84-byte line under the banner.
-inline std::string NoticeLine() { return velotar::expected::NoticeLine(NoticeFile()); }
+inline std::string NoticeLine() { return velotar::expected::NoticeLine(NoticeText()); }
 
 // What every start writes before it reads the environment.
-inline std::string StartPrefix() { return StartText(NoticeFile()); }
+inline std::string StartPrefix() { return StartText(NoticeText()); }
 
 // The console of a run that ended through ErrorExit with `message`.
 inline std::string ErrorExitConsole(const std::string& message) { return StartPrefix() + Prompted(message); }
 
-inline const velotar::test::VelotarMap& Map()
+inline velotar::test::VelotarOutcome Start(pcsim::Machine& machine, const velotar::test::VelotarStart& start)
 {
-    static const velotar::test::VelotarMap map(VELOTAR_MAP);
-    return map;
-}
-
-// A far pointer to a symbol of the program last run at `psp`.
-inline pcsim::FarPtr ProgramSymbol(std::uint16_t psp, const std::string& name)
-{
-    return pcsim::FarPtr{static_cast<std::uint16_t>(psp + 0x10), static_cast<std::uint16_t>(Map().At(name))};
-}
-
-inline velotar::test::VelotarOutcome Start(pcsim::Machine& machine, velotar::test::VelotarStart start)
-{
-    return velotar::test::StartVelotar(machine, kVelotar, start);
+    return velotar::test::StartVelotar(machine, start);
 }
 
 // A run that waits at one prompt: the tail and one Enter.

@@ -15,15 +15,15 @@ std::uint16_t WordAt(const std::vector<std::uint8_t>& bytes, std::size_t offset)
 
 }  // namespace
 
-VelotarImage::VelotarImage(const std::string& path)
+VelotarImage::VelotarImage(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw std::runtime_error("cannot read " + path);
+        throw std::runtime_error("cannot read " + path.string());
     }
     file_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (file_.size() < 28) {
-        throw std::runtime_error(path + " is too short for an MZ header");
+        throw std::runtime_error(path.string() + " is too short for an MZ header");
     }
     std::uint16_t* fields[] = {&header_.signature,       &header_.lastPageBytes,     &header_.pages,
                                &header_.relocations,     &header_.headerParagraphs,  &header_.minimumAllocation,

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <filesystem>
 #include <vector>
 
 namespace velotar::test {
@@ -29,7 +29,7 @@ class VelotarImage {
 public:
     // Reads the executable; throws std::runtime_error when it cannot be read
     // or is too short for an MZ header.
-    explicit VelotarImage(const std::string& path);
+    explicit VelotarImage(const std::filesystem::path& path);
 
     const std::vector<std::uint8_t>& File() const { return file_; }
     const MzHeader& Header() const { return header_; }

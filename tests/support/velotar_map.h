@@ -16,6 +16,7 @@ public:
     explicit VelotarMap(const std::string& path);
 
     // The offset of a symbol in the program's segment, if the map names it.
+    // C++ routines go by their demangled names: "WriteDecimalIrq(unsigned char)".
     std::optional<std::uint32_t> Find(const std::string& symbol) const;
 
     // The offset of a symbol that must exist; throws std::out_of_range otherwise.

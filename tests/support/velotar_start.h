@@ -1,12 +1,13 @@
-// One start of the real VELOTAR.EXE in pcsim, as a test describes it: the
-// command tail, the environment and the keys the user presses; and what the
-// machine showed: the run's ending, the console bytes and every write the
-// write guard caught. Header-only; a test target that uses it links
-// pcsim_core.
+// The one way the pcsim suites start the real VELOTAR.EXE: a start as a test
+// describes it (the command tail, the environment, the keys the user
+// presses), run with the write guard on unless the start says otherwise, and
+// what the machine showed: the run's ending, the console bytes and every
+// write the guard caught outside the program's own memory.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,13 +18,26 @@ namespace velotar::test {
 struct VelotarStart {
     std::string tail = {};                 // as typed after the program name
     bool exactTail = false;                // no blank put in front of the tail
+    std::optional<std::uint8_t> tailLengthByte = std::nullopt;  // PSP:80h instead of the tail's length
     std::vector<std::string> environment = {};  // NAME=value strings, in order
+    // What pcsim::RunOptions says of them: no environment block at all, a
+    // block of exactly these bytes, the path behind the environment.
+    bool noEnvironment = false;
+    std::optional<std::vector<std::uint8_t>> environmentBlock = std::nullopt;
+    std::string dosPath = {};
     std::vector<pcsim::Key> keys = {};     // pressed whenever the program waits for a key
     std::uint64_t budget = pcsim::kDefaultBudget;
     // Called once the program is loaded, before its first instruction but
     // one, with its PSP segment: for what DOS would never set up itself (a
     // command tail length byte above 127, a patched environment).
     std::function<void(pcsim::Machine&, std::uint16_t psp)> atEntry = {};
+    // The guard watches every start unless a test turns it off; `allow`
+    // adds places the run may write besides its own memory (the run-time
+    // fields of a copy installed before it).
+    bool guarded = true;
+    std::function<void(pcsim::WriteGuard&)> allow = {};
+    // The bytes to load instead of the built file (a patched VELOTAR.EXE).
+    std::optional<std::vector<std::uint8_t>> image = std::nullopt;
 };
 
 struct VelotarOutcome {
@@ -33,45 +47,9 @@ struct VelotarOutcome {
     std::size_t keysLeft = 0;                       // scripted keys never pressed
 };
 
-// Runs exe once on machine with the write guard on (only this run's
-// violations are reported). Memory, vectors and devices stay as the run left
-// them, so the caller can inspect them afterwards.
-inline VelotarOutcome StartVelotar(pcsim::Machine& machine, const std::string& exe, const VelotarStart& start)
-{
-    for (const pcsim::Key& key : start.keys) {
-        machine.typeKey(key);
-    }
-    pcsim::WriteGuard& guard = machine.writeGuard();
-    guard.clearViolations();
-    guard.enable();
-
-    pcsim::RunOptions options;
-    options.program = exe;
-    options.tail = start.tail;
-    options.exactTail = start.exactTail;
-    options.environment = start.environment;
-    options.budget = start.budget;
-
-    VelotarOutcome outcome;
-    if (start.atEntry) {
-        options.budget = 1;
-        const pcsim::RunResult loaded = machine.run(options);
-        if (loaded.ending != pcsim::Ending::BudgetExhausted) {
-            outcome.result = loaded;
-        } else {
-            start.atEntry(machine, loaded.psp);
-            outcome.result = machine.resume(start.budget);
-            outcome.result.console = loaded.console + outcome.result.console;
-            outcome.result.psp = loaded.psp;
-        }
-    } else {
-        outcome.result = machine.run(options);
-    }
-    guard.disable();
-    outcome.violations = guard.violations();
-    outcome.violationReport = guard.report();
-    outcome.keysLeft = machine.keysNotYetPressed();
-    return outcome;
-}
+// Runs VELOTAR.EXE once on `machine` (only this run's violations are
+// reported). Memory, vectors and devices stay as the run left them, so the
+// caller can inspect them afterwards.
+VelotarOutcome StartVelotar(pcsim::Machine& machine, const VelotarStart& start);
 
 }  // namespace velotar::test

@@ -1,0 +1,43 @@
+#include "support/build_outputs.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace velotar::test {
+
+const std::filesystem::path& VelotarExe()
+{
+    static const std::filesystem::path exe{VELOTAR_EXE};
+    return exe;
+}
+
+const VelotarMap& Map()
+{
+    static const VelotarMap map{VELOTAR_MAP};
+    return map;
+}
+
+std::uint16_t SymbolOffset(const std::string& name)
+{
+    return static_cast<std::uint16_t>(Map().At(name));
+}
+
+pcsim::FarPtr ProgramSymbol(std::uint16_t psp, const std::string& name)
+{
+    return pcsim::FarPtr{ImageSegment(psp), SymbolOffset(name)};
+}
+
+const std::string& NoticeText()
+{
+    static const std::string notice = [] {
+        std::ifstream in(NOTICE_TEXT, std::ios::binary);
+        if (!in) {
+            throw std::runtime_error("cannot read " NOTICE_TEXT);
+        }
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    return notice;
+}
+
+}  // namespace velotar::test

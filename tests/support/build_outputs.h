@@ -1,0 +1,33 @@
+// What the build made for the tests: VELOTAR.EXE, its linker map, and the
+// notice text the program carries (resident/notice.txt). The paths are
+// compiled into the test support alone; suites ask for them here.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "pcsim/types.h"
+#include "support/velotar_map.h"
+
+namespace velotar::test {
+
+// The built program.
+const std::filesystem::path& VelotarExe();
+
+// The linker map written beside it, read once.
+const VelotarMap& Map();
+
+// The offset of a symbol in the program's segment; throws std::out_of_range
+// when the map does not name it.
+std::uint16_t SymbolOffset(const std::string& name);
+
+// A far pointer to a symbol of the program whose PSP is `psp`: its image
+// starts at PSP+10h, in the segment all of the program shares.
+inline std::uint16_t ImageSegment(std::uint16_t psp) { return static_cast<std::uint16_t>(psp + 0x10); }
+pcsim::FarPtr ProgramSymbol(std::uint16_t psp, const std::string& name);
+
+// resident/notice.txt, the one copy of the notice.
+const std::string& NoticeText();
+
+}  // namespace velotar::test
