@@ -8,11 +8,19 @@
  *   0000h  ResidentBlock (signature first), then the resident handlers
  *   0200h  MouseGate, at most 14 bytes
  *   0210h  transient code, read-only data, data, then .bss
- *   top    the stack, SS:SP = image segment:FFF0h
+ *   then   the stack, STACK_BYTES, SS:SP = image segment:its top
  *
- * The minimum allocation gives the program the rest of the 64 KiB segment,
- * so the stack has everything above .bss. The resident region is the PSP and
- * the first 210h bytes of the image: 31h paragraphs.
+ * The minimum and maximum allocation are what lies behind the loaded image up
+ * to the top of the stack, so DOS gives the program exactly what it needs and
+ * no more: a small upper memory block can hold it. The resident region is the
+ * PSP and the first 210h bytes of the image: 31h paragraphs.
+ *
+ * STACK_BYTES is the deepest stack use measured over the system tests (about
+ * 200 bytes), plus 512 bytes for the hardware interrupt handlers of DOS and
+ * other programs that run on this stack, rounded up to 1 KiB
+ * (tests/install/stack_depth_test.cpp checks that the depth plus the margin
+ * still fits). The layout tests override it with --defsym
+ * to show that a stack which does not fit is refused.
  *
  * The region's sizes and offsets come from resident/resident_block.h through
  * layout.ld, which the build generates: RESIDENT_SEGMENT_BYTES,
@@ -25,8 +33,8 @@ ENTRY(VelotarEntry)
 INCLUDE layout.ld
 
 MZ_HEADER_BYTES = 32;
-STACK_TOP = 0xFFF0;
-STACK_MIN_BYTES = 0x1000;
+STACK_BYTES = DEFINED(STACK_BYTES) ? STACK_BYTES : 0x400;
+SEGMENT_BYTES = 0x10000;
 
 SECTIONS
 {
@@ -37,10 +45,10 @@ SECTIONS
         SHORT((MZ_HEADER_BYTES + __image_end + 511) / 512)      /* 512-byte pages */
         SHORT(0)                                                /* relocations */
         SHORT(MZ_HEADER_BYTES / 16)                             /* header paragraphs */
-        SHORT(0x1000 - (__image_end + 15) / 16)                 /* minimum allocation */
-        SHORT(0x1000 - (__image_end + 15) / 16)                 /* maximum allocation */
+        SHORT((__stack_top + 15) / 16 - (__image_end + 15) / 16)  /* minimum allocation */
+        SHORT((__stack_top + 15) / 16 - (__image_end + 15) / 16)  /* maximum allocation */
         SHORT(0)                                                /* SS, relative */
-        SHORT(STACK_TOP)                                        /* SP */
+        SHORT(__stack_top)                                      /* SP */
         SHORT(0)                                                /* checksum */
         SHORT(VelotarEntry)                                     /* IP */
         SHORT(0)                                                /* CS, relative */
@@ -87,6 +95,13 @@ SECTIONS
         __bss_end = .;
     }
 
+    .stack ALIGN(__bss_end, 2) (NOLOAD) :
+    {
+        __stack_bottom = .;
+        . += STACK_BYTES;
+        __stack_top = .;
+    }
+
     .init_array (NOLOAD) :
     {
         KEEP(*(.init_array .init_array.* .ctors .ctors.* .preinit_array))
@@ -104,4 +119,5 @@ ASSERT(MouseGate == MOUSE_GATE_OFFSET, "MouseGate must lie at MOUSE_GATE_OFFSET"
 ASSERT(__mouse_gate_end - __mouse_gate_start <= MOUSE_GATE_MAX_BYTES, "MouseGate is longer than MOUSE_GATE_MAX_BYTES")
 ASSERT(VelotarEntry == TRANSIENT_START, "the entry stub must open the transient area")
 ASSERT(SIZEOF(.init_array) == 0, "global constructors are not allowed in the transient half")
-ASSERT(__bss_end + STACK_MIN_BYTES <= STACK_TOP, "image, .bss and stack exceed the 64 KiB segment")
+ASSERT(__stack_top <= SEGMENT_BYTES - 2, "image, .bss and stack exceed the 64 KiB segment")
+ASSERT(__stack_top % 2 == 0, "the top of the stack must be word-aligned")

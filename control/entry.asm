@@ -1,7 +1,9 @@
 ; The program entry: the first code DOS runs.
 ;
 ; DOS enters with DS = ES = the program segment prefix, CS:IP and SS:SP from
-; the EXE header (CS = SS = the image segment, SP at the top of it). This stub
+; the EXE header (CS = SS = the image segment, SP at the top of the stack
+; area that the linker script puts above .bss; DOS gives the program nothing
+; beyond it). This stub
 ; is 8086 code up to the processor check, so an 8086 or 286 gets a clear
 ; message instead of an invalid-opcode crash. The DOS version is asked and
 ; tested here, once for the whole run: start-up uses DOS 2 functions that

@@ -41,25 +41,32 @@ TEST_F(ExeLayout, HeaderDescribesOneSegmentWithoutRelocations)
     EXPECT_EQ(h.pages, (size + 511) / 512);
     EXPECT_EQ(h.lastPageBytes, size % 512);
 
-    // Entry at the start of the transient area, stack at the top of the segment.
+    // Entry at the start of the transient area, stack at the top of its area.
     EXPECT_EQ(h.initialCs, 0);
     EXPECT_EQ(h.initialIp, kTransientStart);
     EXPECT_EQ(h.initialIp, map.At("VelotarEntry"));
     EXPECT_EQ(h.initialSs, 0);
-    EXPECT_LE(h.initialSp, 0xFFF0);
-    EXPECT_GE(h.initialSp, 0xFF00);
+    EXPECT_EQ(h.initialSp, map.At("__stack_top"));
+    EXPECT_EQ(h.initialSp % 2, 0);
 }
 
-TEST_F(ExeLayout, AllocationCoversTheWholeSegmentAndTheStackClearsBss)
+// DOS gives the program what lies behind the loaded image up to the top of
+// the stack, and no more: the stack lies above .bss, and the allocation ends
+// with the paragraph that holds the top of the stack.
+TEST_F(ExeLayout, AllocationEndsWithTheStackAboveBss)
 {
     const auto& h = exe.Header();
     const std::size_t imageParagraphs = (exe.Image().size() + 15) / 16;
-    EXPECT_EQ(imageParagraphs + h.minimumAllocation, 0x1000u);
-    EXPECT_GE(h.maximumAllocation, h.minimumAllocation);
+    const std::uint32_t stackTop = map.At("__stack_top");
+    EXPECT_EQ(imageParagraphs + h.minimumAllocation, (stackTop + 15) / 16);
+    EXPECT_EQ(h.maximumAllocation, h.minimumAllocation);
 
     const std::uint32_t bssEnd = map.At("__bss_end");
     EXPECT_LE(map.At("__bss_start"), bssEnd);
-    EXPECT_GE(h.initialSp, bssEnd + 0x1000) << "less than 4 KiB of stack above .bss";
+    EXPECT_GE(map.At("__stack_bottom"), bssEnd);
+    EXPECT_GT(stackTop, map.At("__stack_bottom"));
+    // With the PSP, well inside DOSBox's usual 63 KB upper memory block.
+    EXPECT_LT(0x10 + imageParagraphs + h.minimumAllocation, 0x0FFFu);
 }
 
 TEST_F(ExeLayout, ImageOpensWithTheSignature)

@@ -132,7 +132,8 @@ std::string DosboxSession::Configuration() const
     for (int n = 1; n <= 4; ++n) {
         conf << SerialLine(machine_, n) << "\n";
     }
-    conf << "[dos]\nxms=true\nems=true\numb=true\nkeyboardlayout=none\n"
+    conf << "[dos]\nxms=true\nems=true\numb=" << (machine_.upperMemory ? "true" : "false")
+         << "\nkeyboardlayout=none\n"
          << "[ipx]\nipx=false\n"
          << "[autoexec]\n"
          << "mount c \"" << WorkDir().string() << "\"\n"

@@ -21,6 +21,7 @@ struct Machine {
     int soundBlasterIrq = 7;               // 3, 5, 7, 9, 10, 11 or 12
     std::vector<SerialPort> serialPorts;   // every other COM port is disabled
     std::string machineType = "svga_s3";   // DOSBox's [dosbox] machine=
+    bool upperMemory = true;               // [dos] umb=: DOSBox's 63 KB upper memory block (with ems=true)
 };
 
 // One line of the autoexec. A captured step runs with its standard output
