@@ -26,8 +26,9 @@ set(VELOTAR_CXX_FLAGS
 set(VELOTAR_NASM_FLAGS -f elf32 -w+all -Werror -I${CMAKE_SOURCE_DIR}/ -I${VELOTAR_DOS_DIR}/)
 
 # Includes point downward only: machine < resident < console < config <
-# control. The build stops at the first upward include.
-set(VELOTAR_LAYERS machine resident console config control)
+# control < companion (VELOCTL, above them all). The build stops at the first
+# upward include.
+set(VELOTAR_LAYERS machine resident console config control companion)
 set(velotar_layer_globs)
 foreach(layer IN LISTS VELOTAR_LAYERS)
     list(APPEND velotar_layer_globs
@@ -61,47 +62,50 @@ add_custom_command(
     COMMENT "Generating asm_offsets.inc"
     VERBATIM)
 
-set(velotar_objects)
+# velotar_dos_objects(<var> <source>...): the object of every .asm and .cpp
+# source, in order. Each source gets its compile rule once, however many
+# programs link its object.
+function(velotar_dos_objects out_var)
+    set(objects)
+    foreach(source IN LISTS ARGN)
+        file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+        string(REPLACE "/" "_" stem ${relative})
+        set(object ${VELOTAR_DOS_DIR}/${stem}.o)
+        get_property(defined GLOBAL PROPERTY velotar_dos_object_${stem} SET)
+        if(NOT defined AND source MATCHES "\\.asm$")
+            add_custom_command(
+                OUTPUT ${object}
+                COMMAND ${NASM} ${VELOTAR_NASM_FLAGS} -MD ${object}.d -MT ${object} -o ${object} ${source}
+                DEPENDS ${source} ${VELOTAR_ASM_OFFSETS}
+                DEPFILE ${object}.d
+                COMMENT "Assembling ${relative}"
+                VERBATIM)
+        elseif(NOT defined)
+            add_custom_command(
+                OUTPUT ${object}
+                COMMAND ${CLANGXX} ${VELOTAR_CXX_FLAGS} -c -MD -MF ${object}.d -MT ${object} -o ${object} ${source}
+                DEPENDS ${source}
+                DEPFILE ${object}.d
+                COMMENT "Compiling ${relative} for real mode"
+                VERBATIM)
+        endif()
+        set_property(GLOBAL PROPERTY velotar_dos_object_${stem} TRUE)
+        list(APPEND objects ${object})
+    endforeach()
+    set(${out_var} ${objects} PARENT_SCOPE)
+endfunction()
 
-file(GLOB velotar_asm_sources CONFIGURE_DEPENDS
+file(GLOB velotar_sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/resident/*.asm
     ${CMAKE_SOURCE_DIR}/control/*.asm
     ${CMAKE_SOURCE_DIR}/config/*.asm
     ${CMAKE_SOURCE_DIR}/console/*.asm
-    ${CMAKE_SOURCE_DIR}/machine/*.asm)
-file(GLOB velotar_cxx_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/machine/*.asm
     ${CMAKE_SOURCE_DIR}/control/*.cpp
     ${CMAKE_SOURCE_DIR}/config/*.cpp
     ${CMAKE_SOURCE_DIR}/console/*.cpp
     ${CMAKE_SOURCE_DIR}/machine/*.cpp)
-
-foreach(source IN LISTS velotar_asm_sources)
-    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
-    string(REPLACE "/" "_" stem ${relative})
-    set(object ${VELOTAR_DOS_DIR}/${stem}.o)
-    add_custom_command(
-        OUTPUT ${object}
-        COMMAND ${NASM} ${VELOTAR_NASM_FLAGS} -MD ${object}.d -MT ${object} -o ${object} ${source}
-        DEPENDS ${source} ${VELOTAR_ASM_OFFSETS}
-        DEPFILE ${object}.d
-        COMMENT "Assembling ${relative}"
-        VERBATIM)
-    list(APPEND velotar_objects ${object})
-endforeach()
-
-foreach(source IN LISTS velotar_cxx_sources)
-    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
-    string(REPLACE "/" "_" stem ${relative})
-    set(object ${VELOTAR_DOS_DIR}/${stem}.o)
-    add_custom_command(
-        OUTPUT ${object}
-        COMMAND ${CLANGXX} ${VELOTAR_CXX_FLAGS} -c -MD -MF ${object}.d -MT ${object} -o ${object} ${source}
-        DEPENDS ${source}
-        DEPFILE ${object}.d
-        COMMENT "Compiling ${relative} for real mode"
-        VERBATIM)
-    list(APPEND velotar_objects ${object})
-endforeach()
+velotar_dos_objects(velotar_objects ${velotar_sources})
 
 # The object list, for the test that relinks them with a global constructor.
 set(VELOTAR_OBJECT_LIST ${VELOTAR_DOS_DIR}/objects.list)

@@ -14,6 +14,9 @@ inline constexpr u8 kBusMicroChannel = 2;
 extern MachineClass machineClass;
 void DetectMachineClass();
 
+// legal_irq.cpp: the lines /I accepts on this machine class.
+bool IsLegalIrq(u16 irq);
+
 // port_table.cpp: COM numbers 1 to 8, active table only.
 inline constexpr u8 kComPorts = 8;
 u16 PortBase(u8 com);

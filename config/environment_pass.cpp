@@ -4,15 +4,9 @@
 #include "console/console.h"
 #include "console/fixed_text.h"
 #include "machine/machine.h"
+#include "machine/memory_control_block.h"
 #include "machine/program_segment_prefix.h"
 #include "machine/program_segments.h"
-
-// The memory control block is the paragraph in front of a DOS memory block:
-// byte 0 "M" or "Z", word 3 the block's size in paragraphs.
-inline constexpr u16 kMcbSignature = 0x00;
-inline constexpr u16 kMcbParagraphs = 0x03;
-inline constexpr u8 kMcbMiddle = 'M';
-inline constexpr u8 kMcbLast = 'Z';
 
 static constexpr char kKey[] = "ZULCOM";
 inline constexpr u16 kKeyBytes = sizeof kKey - 1;
@@ -31,19 +25,6 @@ struct EnvironmentBlock {
 static u8 BlockByte(const EnvironmentBlock& block, u16 offset)
 {
     return FarReadByte(block.segment, offset);
-}
-
-// The size of the memory block at segment, from its memory control block,
-// at most FFFFh bytes; 0 when no memory control block stands in front of it.
-static u16 BlockBytes(u16 segment)
-{
-    const u16 mcb = static_cast<u16>(segment - 1);
-    const u8 signature = FarReadByte(mcb, kMcbSignature);
-    if (signature != kMcbMiddle && signature != kMcbLast) {
-        return 0;
-    }
-    const u16 paragraphs = FarReadWord(mcb, kMcbParagraphs);
-    return paragraphs >= 0x1000 ? 0xFFFF : static_cast<u16>(paragraphs * 16);
 }
 
 // Upper-cases the variables in place and returns the end of the search
@@ -131,7 +112,7 @@ void EnvironmentPass()
     if (block.segment == 0) {
         return;
     }
-    block.bytes = BlockBytes(block.segment);
+    block.bytes = MemoryBlockBytes(block.segment);
     block.regionEnd = UpperCaseVariables(block);
 
     u16 search = 0;

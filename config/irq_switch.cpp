@@ -3,16 +3,6 @@
 #include "config/number_reader.h"
 #include "config/switch_handlers.h"
 
-// One controller: IRQ 2 to 7. Two: 3-7, 9-12, 14 and 15 (0 and 1 are the
-// timer and keyboard, 2 the cascade, 8 the clock, 13 the coprocessor).
-static bool IsLegalIrq(u16 irq)
-{
-    if (machineClass.twoControllers == kFlagOff) {
-        return irq >= 2 && irq <= 7;
-    }
-    return (irq >= 3 && irq <= 7) || (irq >= 9 && irq <= 12) || irq == 14 || irq == 15;
-}
-
 // In: position = the byte after "I". The first accepted value goes to
 // hardwareIrq, the second to softwareIrq. A missing or illegal value sets
 // errorFlag; so does a third /I on the command line, while in a variable a

@@ -1,6 +1,7 @@
 #include "control/identifier_search.h"
 
-#include "resident/resident.h"
+#include "control/vector_values.h"
+#include "resident/signature.h"
 
 bool IsReplyOfOurCopy(const MultiplexRegisters& reply)
 {
@@ -11,7 +12,7 @@ bool IsReplyOfOurCopy(const MultiplexRegisters& reply)
     // byte is another program. The far offset wraps at 64 KiB.
     for (u16 i = 0; i < kSignatureLength; ++i) {
         const u8 theirs = FarReadByte(reply.es, static_cast<u16>(reply.di + i));
-        if (theirs != static_cast<u8>(residentBlock.signature[i])) {
+        if (theirs != static_cast<u8>(velotarSignature[i])) {
             return false;
         }
     }
@@ -31,4 +32,14 @@ SearchResult SearchIdentifiers(SearchFor target)
         }
     }
     return SearchResult{SearchEnd::kExhausted, 0x00};
+}
+
+SearchResult FindInstalledCopy()
+{
+    // An empty multiplex vector: nobody can answer, and calling it would
+    // jump to 0000h:0000h.
+    if (IsEmptyVector(GetVector(kMultiplexVector))) {
+        return SearchResult{SearchEnd::kExhausted, 0x00};
+    }
+    return SearchIdentifiers(SearchFor::kCopyOnly);
 }

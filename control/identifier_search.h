@@ -1,5 +1,5 @@
 // The search of the multiplex identifiers C0h-FFh for an installed copy of
-// this program, shared by the installer and the remover.
+// this program, shared by the installer, the remover and VELOCTL.
 #pragma once
 
 #include "machine/machine.h"
@@ -8,6 +8,9 @@
 // Multiplex functions of the resident copy's control interface.
 inline constexpr u8 kInstallCheck = 0x00;
 inline constexpr u8 kRemoveRequest = 0x01;
+inline constexpr u8 kQueryStatus = 0x02;
+inline constexpr u8 kResume = 0x03;
+inline constexpr u8 kSuspend = 0x04;
 
 // AL of an InstallCheck reply: nobody answers the identifier, or somebody does.
 inline constexpr u8 kIdentifierFree = 0x00;
@@ -39,6 +42,11 @@ enum class SearchFor : u8 {
 // ascending order and stops at the first identifier that ends the search.
 // The multiplex vector must not be empty.
 SearchResult SearchIdentifiers(SearchFor target);
+
+// The installed copy, found as the remover finds it: nothing when the
+// multiplex vector is empty (no call is made then), else SearchIdentifiers
+// for a copy only. kInstalledCopy or kExhausted.
+SearchResult FindInstalledCopy();
 
 // True when an InstallCheck reply is AL = FFh and the 86 bytes at its ES:DI
 // equal this program's own signature byte for byte.

@@ -146,12 +146,7 @@ void RestoreMaskOfStoppedCopy(const InstalledCopy& copy)
 
 [[noreturn]] void Remover()
 {
-    // An empty multiplex vector: nobody can answer, and calling it would
-    // jump to 0000h:0000h.
-    if (IsEmptyVector(GetVector(kMultiplexVector))) {
-        FatalExit(kFatalNotInstalled);
-    }
-    const SearchResult search = SearchIdentifiers(SearchFor::kCopyOnly);
+    const SearchResult search = FindInstalledCopy();
     if (search.end != SearchEnd::kInstalledCopy) {
         FatalExit(kFatalNotInstalled);
     }

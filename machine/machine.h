@@ -123,11 +123,10 @@ static inline void SetVector(u8 vector, FarPointer handler)
                  : "cc", "memory");
 }
 
-// AH=35h: the handler now on the vector (0000h:0000h when empty). ES is
-// restored before the compiler sees it.
-static inline FarPointer GetVector(u8 vector)
+// A DOS function that answers with a far pointer in ES:BX (CX carries ES
+// out). ES is restored before the compiler sees it.
+static inline FarPointer DosCallForEsBx(u16 ax)
 {
-    u16 ax = static_cast<u16>(0x3500 | vector);
     u16 offset;
     u16 segment;
     asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %w2\n\tpopw %%es"
@@ -135,6 +134,23 @@ static inline FarPointer GetVector(u8 vector)
                  :
                  : "cc", "memory");
     return FarPointer{offset, segment};
+}
+
+// AH=35h: the handler now on the vector (0000h:0000h when empty).
+static inline FarPointer GetVector(u8 vector)
+{
+    return DosCallForEsBx(static_cast<u16>(0x3500 | vector));
+}
+
+// AH=30h: the major version in AL (00h under DOS 1). DOS 5 and later also
+// return the OEM number in BH and a serial number in BL:CX.
+static inline u8 GetDosVersion()
+{
+    u16 ax = 0x3000;
+    u16 bx;
+    u16 cx;
+    asm volatile("int $0x21" : "+a"(ax), "=b"(bx), "=c"(cx) : : "cc", "memory");
+    return static_cast<u8>(ax);
 }
 
 // AX=3100h: stays resident keeping the given paragraphs from the program
@@ -178,6 +194,14 @@ static inline void FreeMemory(u16 segment)
                  : "+a"(ax)
                  : "b"(segment)
                  : "cc", "memory");
+}
+
+// AH=52h: DOS's list of lists, undocumented but there in every DOS since
+// 2.0. The word in front of it (ES:[BX-2]) is the segment of the first memory
+// control block.
+static inline FarPointer GetListOfLists()
+{
+    return DosCallForEsBx(0x5200);
 }
 
 // AH=4Ch: ends the program with an exit code. Does not return.

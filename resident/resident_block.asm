@@ -9,10 +9,11 @@ bits 16
 
 %include "asm_offsets.inc"
 %include "resident/vector_record.inc"
+%include "resident/signature.inc"
 
 extern MaskFollower, RedirectHandler, MultiplexService, MouseGate
 
-global residentBlock
+global residentBlock, velotarSignature
 
 section .resident.block progbits alloc noexec write align=1
 
@@ -25,15 +26,8 @@ section .resident.block progbits alloc noexec write align=1
 %endmacro
 
 residentBlock:
-    db "Velotar "
-.notice:
-    incbin "resident/notice.txt"
-%if ($ - .notice) != NOTICE_LENGTH
-    %error "resident/notice.txt must hold exactly NOTICE_LENGTH bytes and no line end"
-%endif
-%if ($ - residentBlock) != SIGNATURE_LENGTH
-    %error "the signature must be exactly SIGNATURE_LENGTH bytes"
-%endif
+velotarSignature:                           ; the block opens with the signature
+    velotar_signature
 
     at_field RB_vectors
     vector_record 08h, MaskFollower         ; timer tick

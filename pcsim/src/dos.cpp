@@ -163,6 +163,9 @@ void Dos::service() {
             else { r.R_BX = got.largest; fail(got.value); }
             return;
         }
+        case 0x52:
+            listOfListsService();
+            return;
         case 0x4C:
             terminateProgram(Ending::Exit, r.R_AL, TerminateVia::None);
             return;

@@ -56,6 +56,7 @@ private:
     void startConsoleOutput(std::vector<uint8_t> bytes, bool returnsCount);
     void startConsoleInput(uint8_t function);
     void enterBreakHandler();
+    void listOfListsService();  // dos_lists.cpp
     void terminateProgram(Ending how, uint8_t code, TerminateVia via, uint16_t keepParagraphs = 0);
     std::optional<uint16_t> allocateEnvironment(const RunOptions& o);
     void setEntryRegisters(const ProgramImage& prog, uint16_t psp, uint16_t size);

@@ -49,6 +49,7 @@ bool ToolboxReady(Toolbox& toolbox)
     toolbox.dosbox = dosbox;
     toolbox.programs = SplitList(DOSBOX_FIXTURES);
     toolbox.programs.push_back(velotar::test::VelotarExe());
+    toolbox.programs.push_back(velotar::test::VeloctlExe());
     toolbox.runsDir = DOSBOX_RUNS_DIR;
     return true;
 }

@@ -12,6 +12,12 @@ const std::filesystem::path& VelotarExe()
     return exe;
 }
 
+const std::filesystem::path& VeloctlExe()
+{
+    static const std::filesystem::path exe{VELOCTL_EXE};
+    return exe;
+}
+
 const VelotarMap& Map()
 {
     static const VelotarMap map{VELOTAR_MAP};

@@ -15,7 +15,10 @@ namespace velotar::test {
 // The built program.
 const std::filesystem::path& VelotarExe();
 
-// The linker map written beside it, read once.
+// The companion program.
+const std::filesystem::path& VeloctlExe();
+
+// The linker map written beside VELOTAR.EXE, read once.
 const VelotarMap& Map();
 
 // The offset of a symbol in the program's segment; throws std::out_of_range

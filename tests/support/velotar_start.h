@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ struct VelotarStart {
     std::function<void(pcsim::WriteGuard&)> allow = {};
     // The bytes to load instead of the built file (a patched VELOTAR.EXE).
     std::optional<std::vector<std::uint8_t>> image = std::nullopt;
+    // Another built program to start the same way (VELOCTL.EXE); empty:
+    // VELOTAR.EXE.
+    std::filesystem::path program = {};
 };
 
 struct VelotarOutcome {

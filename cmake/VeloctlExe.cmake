@@ -1,0 +1,34 @@
+# Builds VELOCTL.EXE, the companion program, with VELOTAR.EXE's toolchain and
+# linker-script technique (cmake/VelotarExe.cmake): its own sources in
+# companion/, and the pieces it shares with VELOTAR.EXE from the layers below
+# (the entry stub, the identifier search, console output, the machine class
+# and the machine wrappers), whose objects are compiled once for both.
+
+file(GLOB veloctl_sources CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/companion/*.asm
+    ${CMAKE_SOURCE_DIR}/companion/*.cpp
+    ${CMAKE_SOURCE_DIR}/machine/*.asm
+    ${CMAKE_SOURCE_DIR}/machine/*.cpp)
+list(APPEND veloctl_sources
+    ${CMAKE_SOURCE_DIR}/control/entry.asm
+    ${CMAKE_SOURCE_DIR}/control/identifier_search.cpp
+    ${CMAKE_SOURCE_DIR}/console/console_writer.cpp
+    ${CMAKE_SOURCE_DIR}/config/machine_class.cpp
+    ${CMAKE_SOURCE_DIR}/config/legal_irq.cpp)
+velotar_dos_objects(veloctl_objects ${veloctl_sources})
+
+set(VELOCTL_EXE ${CMAKE_BINARY_DIR}/VELOCTL.EXE)
+set(VELOCTL_MAP ${CMAKE_BINARY_DIR}/VELOCTL.MAP)
+set(VELOCTL_SCRIPT ${CMAKE_SOURCE_DIR}/companion/veloctl.ld)
+add_custom_command(
+    OUTPUT ${VELOCTL_EXE} ${VELOCTL_MAP}
+    COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections
+            -L ${VELOTAR_DOS_DIR} -T ${VELOCTL_SCRIPT} -Map=${VELOCTL_MAP}
+            -o ${VELOCTL_EXE} ${veloctl_objects}
+    DEPENDS ${veloctl_objects} ${VELOCTL_SCRIPT}
+    COMMENT "Linking VELOCTL.EXE"
+    VERBATIM)
+add_custom_target(veloctl ALL DEPENDS ${VELOCTL_EXE} ${VELOTAR_INCLUDE_CHECK})
+
+set(VELOCTL_EXE ${VELOCTL_EXE} CACHE INTERNAL "Path of the built VELOCTL.EXE")
+set(VELOCTL_MAP ${VELOCTL_MAP} CACHE INTERNAL "Path of VELOCTL's linker map")

@@ -1,0 +1,127 @@
+// The command line: one command at most (/OFF, /ON, /IRQ, /SB, /?), and /Q,
+// in any order and any case.
+#include "companion/companion.h"
+#include "companion/output.h"
+
+namespace {
+
+struct Switch {
+    Text text;  // upper case, "/" included
+    Command command;
+    bool quiet;
+};
+
+constexpr Switch kSwitches[] = {
+    {"/OFF", Command::kSuspend, false},
+    {"/ON", Command::kResume, false},
+    {"/IRQ", Command::kIrqTable, false},
+    {"/SB", Command::kCardProbe, false},
+    {"/?", Command::kUsage, false},
+    {"/Q", Command::kStatus, true},
+};
+
+// Only these commands have a use for /Q: the others exist to write.
+bool TakesQuiet(Command command)
+{
+    return command == Command::kStatus || command == Command::kSuspend || command == Command::kResume;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The end of the word that begins at start: the next blank or "/".
+u16 WordEnd(const char* text, u16 length, u16 start)
+{
+    u16 end = static_cast<u16>(start + 1);
+    while (end < length && !IsBlank(text[end]) && text[end] != '/') {
+        ++end;
+    }
+    return end;
+}
+
+const Switch* FindSwitch(const char* word, u16 length)
+{
+    for (const Switch& candidate : kSwitches) {
+        if (candidate.text.length != length) {
+            continue;
+        }
+        bool same = true;
+        for (u16 i = 0; i < length && same; ++i) {
+            same = word[i] == candidate.text.bytes[i];
+        }
+        if (same) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+CommandLine Wrong(CommandLine line, const char* word, u16 length)
+{
+    line.wrong = true;
+    line.word = word;
+    line.wordLength = length;
+    return line;
+}
+
+}  // namespace
+
+CommandLine ReadCommandLine(const char* text, u16 length)
+{
+    CommandLine line{Command::kStatus, false, false, nullptr, 0, nullptr, 0};
+    const char* commandWord = nullptr;
+    u16 commandLength = 0;
+    const char* quietWord = nullptr;
+    u16 position = 0;
+    while (position < length) {
+        if (IsBlank(text[position])) {
+            ++position;
+            continue;
+        }
+        const u16 end = WordEnd(text, length, position);
+        const char* word = text + position;
+        const u16 wordLength = static_cast<u16>(end - position);
+        position = end;
+
+        const Switch* found = FindSwitch(word, wordLength);
+        if (found == nullptr) {
+            return Wrong(line, word, wordLength);
+        }
+        if (found->quiet) {
+            line.quiet = true;
+            quietWord = word;
+            continue;
+        }
+        if (commandWord != nullptr && found->command != line.command) {
+            line.other = commandWord;
+            line.otherLength = commandLength;
+            return Wrong(line, word, wordLength);
+        }
+        line.command = found->command;
+        commandWord = word;
+        commandLength = wordLength;
+    }
+    if (line.quiet && !TakesQuiet(line.command)) {
+        line.other = commandWord;
+        line.otherLength = commandLength;
+        return Wrong(line, quietWord, 2);
+    }
+    return line;
+}
+
+// One line that names the switch, at most 20 bytes of it.
+void WriteCommandLineError(const CommandLine& line)
+{
+    constexpr u16 kShownBytes = 20;
+    Write("VELOCTL: ");
+    Write(line.word, line.wordLength < kShownBytes ? line.wordLength : kShownBytes);
+    if (line.other == nullptr) {
+        Write(" is not a switch of VELOCTL (VELOCTL /? lists them).\r\n");
+        return;
+    }
+    Write(" cannot be combined with ");
+    Write(line.other, line.otherLength);
+    Write(".\r\n");
+}

@@ -1,0 +1,63 @@
+// VELOCTL: shows and steers the installed copy of Velotar, lists the IRQ
+// lines of the machine and finds a Sound Blaster's line. One file per job.
+#pragma once
+
+#include "machine/types.h"
+
+// The errorlevels, the same for every command. 4 (processor or DOS too old)
+// is set by the entry stub before any C++ runs.
+inline constexpr u8 kLevelActive = 0;
+inline constexpr u8 kLevelSuspended = 1;
+inline constexpr u8 kLevelNotInstalled = 2;
+inline constexpr u8 kLevelWrongCommandLine = 3;
+
+// command_line.cpp
+enum class Command : u8 {
+    kStatus,     // no switch
+    kSuspend,    // /OFF
+    kResume,     // /ON
+    kIrqTable,   // /IRQ
+    kCardProbe,  // /SB
+    kUsage,      // /?
+};
+
+struct CommandLine {
+    Command command;
+    bool quiet;        // /Q
+    bool wrong;        // the line cannot be carried out; the rest says why
+    const char* word;  // the switch the error names (in the caller's buffer)
+    u16 wordLength;
+    const char* other;  // the command it clashes with, or null for an unknown switch
+    u16 otherLength;
+};
+
+// Reads the upper-cased text (blanks and tabs separate words; a "/" starts
+// a new one). An unknown word, or two different commands, make it wrong.
+CommandLine ReadCommandLine(const char* text, u16 length);
+void WriteCommandLineError(const CommandLine& line);
+
+// usage.cpp
+void WriteUsage();
+
+// copy_status.cpp
+struct CopyStatus {
+    bool installed;
+    u8 identifier;
+    bool suspended;
+    u8 hardwareIrq;
+    u8 softwareIrq;
+};
+CopyStatus ReadCopyStatus();
+// Suspend or Resume on the copy's identifier (the copy must be installed).
+void SendToCopy(const CopyStatus& copy, u8 function);
+void WriteStatus(const CopyStatus& copy);
+u8 StatusLevel(const CopyStatus& copy);
+
+// irq_table.cpp
+void WriteIrqTable(const CopyStatus& copy);
+
+// blaster_report.cpp: the BLASTER variable decoded, with advice.
+void WriteBlasterReport();
+
+// card_probe_report.cpp: /SB.
+void WriteCardProbeReport();

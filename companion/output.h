@@ -1,0 +1,33 @@
+// VELOCTL's output: plain lines to standard output through ConsoleWriter,
+// nothing at all once /Q has made it quiet.
+#pragma once
+
+#include "machine/types.h"
+
+void MakeOutputQuiet();
+
+void Write(const char* text, u16 length);
+
+// A string literal with its length, the terminating NUL left out.
+struct Text {
+    const char* bytes;
+    u16 length;
+    template <u16 Size>
+    constexpr Text(const char (&literal)[Size]) : bytes(literal), length(static_cast<u16>(Size - 1))
+    {
+    }
+};
+
+inline void Write(Text text)
+{
+    Write(text.bytes, text.length);
+}
+
+void WriteLineEnd();
+void WriteBlanks(u16 count);
+// In decimal, no leading zeros.
+void WriteDecimal(u16 value);
+// digits upper-case hexadecimal digits, leading zeros included, no suffix.
+void WriteHex(u16 value, u8 digits);
+// Segment:offset as "F000:FEA5".
+void WriteFarAddress(u16 segment, u16 offset);

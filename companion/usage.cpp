@@ -1,0 +1,26 @@
+#include "companion/companion.h"
+#include "companion/output.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "VELOCTL shows and steers the installed copy of Velotar.\r\n"
+    "\r\n"
+    "  VELOCTL        show whether Velotar is installed, its IRQ pair and state\r\n"
+    "  VELOCTL /OFF   suspend it: the device's interrupts go to the handler before it\r\n"
+    "  VELOCTL /ON    resume it: the device's interrupts reach the software again\r\n"
+    "  VELOCTL /Q     with or without /OFF or /ON: write nothing, set the errorlevel\r\n"
+    "  VELOCTL /IRQ   list every IRQ line: vector, handler, mask, in service, owner;\r\n"
+    "                 decode BLASTER\r\n"
+    "  VELOCTL /SB    ask a Sound Blaster which IRQ line it raises\r\n"
+    "  VELOCTL /?     show this text\r\n"
+    "\r\n"
+    "Errorlevel: 0 installed and active, 1 installed and suspended, 2 not\r\n"
+    "installed, 3 wrong command line, 4 processor or DOS too old.\r\n";
+
+}  // namespace
+
+void WriteUsage()
+{
+    Write(kUsage);
+}
