@@ -1,7 +1,7 @@
 // Finds BLASTER in the environment block (PSP offset 2Ch), reading no byte
 // outside the block's memory.
 #include "companion/blaster.h"
-#include "control/program.h"
+#include "machine/program_segments.h"
 #include "machine/machine.h"
 #include "machine/memory_control_block.h"
 #include "machine/program_segment_prefix.h"

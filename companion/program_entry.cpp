@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "control/identifier_search.h"
 #include "control/program.h"
+#include "machine/program_segments.h"
 #include "machine/machine.h"
 #include "machine/program_segment_prefix.h"
 
