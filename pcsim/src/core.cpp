@@ -79,6 +79,7 @@ int Core::onInstruction() {
         lin = cpu.linearIp();
     }
     watches.track();
+    if (trace.on) trace.executed.push_back({cpu.tsc(), {cpu.x().R_CS, cpu.x().R_IP}});
     decodeNext(lin);
     // libx86emu noted the instruction's address before this hook ran; after
     // a delivery or a trap's jump the instruction about to run is elsewhere.

@@ -22,6 +22,7 @@
 #include "pcsim/pic.h"
 #include "pcsim/port_log.h"
 #include "pcsim/run_result.h"
+#include "pcsim/trace.h"
 #include "pcsim/uart.h"
 #include "pcsim/write_guard.h"
 #include "rom.h"
@@ -85,6 +86,7 @@ struct Core {
     PortLog portLog;
     WriteGuard guard;
     Watches watches;
+    InstructionTrace trace;
     Bus bus;
 
     // ---- the stepping loop's state --------------------------------------

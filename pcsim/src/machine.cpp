@@ -169,4 +169,10 @@ HandlerWatch& Machine::watchVector(uint8_t vector) {
 
 WriteGuard& Machine::writeGuard() { return core_->guard; }
 
+void Machine::traceInstructions(bool on) {
+    if (on && !core_->trace.on) core_->trace.executed.clear();
+    core_->trace.on = on;
+}
+const std::vector<ExecutedInstruction>& Machine::executedInstructions() const { return core_->trace.executed; }
+
 }  // namespace pcsim

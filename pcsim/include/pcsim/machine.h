@@ -30,6 +30,7 @@
 #include "pcsim/port_log.h"
 #include "pcsim/routine.h"
 #include "pcsim/run_result.h"
+#include "pcsim/trace.h"
 #include "pcsim/types.h"
 #include "pcsim/uart.h"
 #include "pcsim/watch.h"
@@ -210,6 +211,10 @@ public:
     // on, with registers at entry and after the matching IRET.
     HandlerWatch& watchVector(uint8_t vector);
     WriteGuard& writeGuard();
+    // From now on (or no longer), every executed instruction is appended to
+    // the trace; starting clears what an earlier trace held.
+    void traceInstructions(bool on);
+    const std::vector<ExecutedInstruction>& executedInstructions() const;
 
 private:
     std::unique_ptr<Core> core_;
