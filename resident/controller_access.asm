@@ -1,10 +1,7 @@
-; The interrupt controllers as the resident handlers see them: the two mask
-; registers as one mask word, the follow rule, and the end-of-interrupt
-; commands. Shared by RedirectHandler and MaskFollower so that each sequence
-; exists once in the resident region.
-;
-; The mask word: AL (low byte) the primary's mask register, port 21h; AH
-; (high byte) the secondary's, port A1h. A set bit masks its line.
+; The interrupt controllers' slow paths as the resident handlers share
+; them: the mask write and the end-of-interrupt commands, so that each
+; sequence exists once in the resident region. The mask reads, on every
+; handler's fast path, are expanded in place (controller.inc).
 ;
 ; Every routine here is a near call from a handler, entered with interrupts
 ; disabled, and changes only the registers it names.
@@ -13,41 +10,11 @@ cpu 8086
 bits 16
 
 %include "asm_offsets.inc"
-%include "resident/io_delay.inc"
+%include "resident/controller.inc"
 
-PRIMARY_COMMAND     equ 20h
-PRIMARY_MASK        equ 21h
-SECONDARY_COMMAND   equ 0A0h
-SECONDARY_MASK      equ 0A1h
-NONSPECIFIC_EOI     equ 20h
-
-global ReadMasksSecondaryFirst, ReadMasksPrimaryFirst, WriteMaskRegisters, ApplyFollowRule
-global SendEndOfInterrupt, AcknowledgeHardwareLine
+global WriteMaskRegisters, SendEndOfInterrupt, AcknowledgeHardwareLine
 
 section .resident.text progbits alloc exec write align=1
-
-; ReadMasksSecondaryFirst: port A1h, then port 21h.
-;   out: AX = mask word. Nothing else changed.
-ReadMasksSecondaryFirst:
-    IoDelay
-    in al, SECONDARY_MASK
-    IoDelay
-    mov ah, al
-    in al, PRIMARY_MASK
-    IoDelay
-    ret
-
-; ReadMasksPrimaryFirst: port 21h, then port A1h.
-;   out: AX = mask word. Nothing else changed.
-ReadMasksPrimaryFirst:
-    IoDelay
-    in al, PRIMARY_MASK
-    IoDelay
-    mov ah, al
-    in al, SECONDARY_MASK
-    IoDelay
-    xchg al, ah
-    ret
 
 ; WriteMaskRegisters: the low byte to port 21h, then the high byte to A1h.
 ;   in:  AX = mask word; interrupts disabled.
@@ -59,18 +26,6 @@ WriteMaskRegisters:
     mov al, ah
     out SECONDARY_MASK, al
     IoDelay
-    ret
-
-; ApplyFollowRule: hardwareBit becomes a copy of softwareBit; every other
-; bit stays as it is.
-;   in:  AX = mask word.
-;   out: AX = the followed mask word; arithmetic flags changed.
-ApplyFollowRule:
-    or ax, [cs:RB_hardwareBit]
-    test ax, [cs:RB_softwareBit]
-    jnz .softwareLineMasked
-    xor ax, [cs:RB_hardwareBit]         ; the software line is open: open ours
-.softwareLineMasked:
     ret
 
 ; AcknowledgeHardwareLine: a non-specific EOI to the controller of

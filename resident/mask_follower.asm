@@ -9,14 +9,15 @@
 ; Exit: every register of the interrupted program as it was; IRET restores
 ;   its flags.
 ; Stack: the interrupt frame, then three words for the previous handler's
-;   frame (flags, far return address), or AX, BX and one near return address.
+;   frame (flags, far return address), or AX and one near return address.
 
 cpu 8086
 bits 16
 
 %include "asm_offsets.inc"
+%include "resident/controller.inc"
 
-extern ReadMasksPrimaryFirst, WriteMaskRegisters, ApplyFollowRule
+extern WriteMaskRegisters
 
 global MaskFollower
 
@@ -36,16 +37,24 @@ MaskFollower:
     dec byte [cs:TIMER_BUSY]            ; busy: 00h becomes FFh
 
     push ax
-    push bx
-    call ReadMasksPrimaryFirst
-    mov bx, ax                          ; BX = the masks as found
-    call ApplyFollowRule
-    cmp ax, bx
-    je .bitsAgree                       ; nothing to write
-    call WriteMaskRegisters
+    ReadMasksPrimaryFirst
+    ; The two bits agree (both set or both clear): nothing to write. Both
+    ; lines open falls straight through.
+    test ax, [cs:RB_softwareBit]
+    jnz .softwareLineMasked
+    test ax, [cs:RB_hardwareBit]
+    jnz .follow                         ; open software line, masked device line
 .bitsAgree:
-    pop bx
     pop ax
     inc byte [cs:TIMER_BUSY]            ; idle again
 .return:
     iret
+
+.softwareLineMasked:
+    test ax, [cs:RB_hardwareBit]
+    jnz .bitsAgree
+.follow:
+    ; The bits disagree, so the follow rule flips hardwareBit.
+    xor ax, [cs:RB_hardwareBit]
+    call WriteMaskRegisters
+    jmp .bitsAgree

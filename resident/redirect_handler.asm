@@ -19,9 +19,9 @@ cpu 8086
 bits 16
 
 %include "asm_offsets.inc"
+%include "resident/controller.inc"
 
-extern ReadMasksSecondaryFirst, WriteMaskRegisters, ApplyFollowRule
-extern SendEndOfInterrupt, AcknowledgeHardwareLine
+extern WriteMaskRegisters, AcknowledgeHardwareLine
 
 global RedirectHandler, softwareVector, EndDeviceInterrupt
 
@@ -29,6 +29,8 @@ HARDWARE_BUSY equ RB_hardwareRecord + VR_busy
 
 section .resident.text progbits alloc exec write align=1
 
+; The common path (masks unchanged, the device on the primary) runs
+; straight through; every other case leaves it by a jump and comes back.
 RedirectHandler:
     pushf                               ; the flags of entry, for the chain and the routine
     cmp byte [cs:RB_passThrough], 0FFh
@@ -38,7 +40,7 @@ RedirectHandler:
     dec byte [cs:HARDWARE_BUSY]         ; busy: 00h becomes FFh
 
     push ax
-    call ReadMasksSecondaryFirst
+    ReadMasksSecondaryFirst
     mov [cs:RB_maskSnapshot], ax
     pop ax
 
@@ -52,30 +54,41 @@ softwareVector:
     db 0                                ; the software IRQ's vector, written by the installer
 
     push ax
-    call ReadMasksSecondaryFirst
+    ReadMasksSecondaryFirst
     cmp ax, [cs:RB_maskSnapshot]
-    je .acknowledge                     ; masks untouched: nothing is written
-    call ApplyFollowRule
-    cli
-    call WriteMaskRegisters
-    sti
-
-.acknowledge:
-    ; Device on the secondary, software's line on the primary: the routine
-    ; acknowledged only the primary, so both controllers get an EOI here.
-    mov al, [cs:RB_hardwareIrq]
-    xor al, [cs:RB_softwareIrq]
-    test al, 8
-    jz .done                            ; same controller
-    cmp byte [cs:RB_hardwareIrq], 7
-    jbe .done                           ; the device is on the primary
-    cli
-    mov al, 20h
-    call SendEndOfInterrupt
-.done:
+    jne RedirectFollow                  ; the routine changed the masks
+RedirectAcknowledge:
+    ; A device on the primary never needs an EOI from here: either the
+    ; software's line is on the primary too, or its routine acknowledged
+    ; both controllers.
+    cmp byte [cs:RB_hardwareIrq], 8
+    jae RedirectSecondaryDevice
+RedirectDone:
     pop ax
     inc byte [cs:HARDWARE_BUSY]         ; idle again
     iret
+
+RedirectFollow:
+    ; The follow rule: hardwareBit becomes a copy of softwareBit. Both
+    ; registers are written, whichever bits changed.
+    or ax, [cs:RB_hardwareBit]
+    test ax, [cs:RB_softwareBit]
+    jnz .softwareLineMasked
+    xor ax, [cs:RB_hardwareBit]         ; the software line is open: open ours
+.softwareLineMasked:
+    cli
+    call WriteMaskRegisters
+    sti
+    jmp RedirectAcknowledge
+
+RedirectSecondaryDevice:
+    ; Device on the secondary, software's line on the primary: the routine
+    ; acknowledged only the primary, so both controllers get an EOI here.
+    test byte [cs:RB_softwareIrq], 8
+    jnz RedirectDone                    ; both on the secondary
+    cli
+    call AcknowledgeHardwareLine        ; a secondary line: A0h, then 20h
+    jmp RedirectDone
 
 RedirectPassThrough:
     ; Suspended: the previous handler serves the interrupt as if this one
