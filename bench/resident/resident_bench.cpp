@@ -12,6 +12,7 @@
 //     BIOS's IRQ 9 redirect (at_bios_redirect.asm);
 //   - the bytes of the resident region in use and free.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -148,9 +149,10 @@ Sequence Assembled(const char* path)
     return velotar::bench::StraightLine(bytes);
 }
 
-// A path's clocks on every class. `rate` is the interrupts per second of
-// the first share column (0: no share columns); `floor` the sequence the
-// ratio column compares with (none: no ratio).
+// A path's clocks on every class. A device interrupt's share of the
+// processor is given at 11,520 and 1,000 interrupts a second, a timer
+// tick's at 18.2; `floor` is the sequence the ratio column compares with
+// (none: no ratio).
 struct ClockRow {
     std::string name;
     Sequence own;
