@@ -2,23 +2,9 @@
 // in any order and any case.
 #include "companion/companion.h"
 #include "companion/output.h"
+#include "companion/switches.h"
 
 namespace {
-
-struct Switch {
-    Text text;  // upper case, "/" included
-    Command command;
-    bool quiet;
-};
-
-constexpr Switch kSwitches[] = {
-    {"/OFF", Command::kSuspend, false},
-    {"/ON", Command::kResume, false},
-    {"/IRQ", Command::kIrqTable, false},
-    {"/SB", Command::kCardProbe, false},
-    {"/?", Command::kUsage, false},
-    {"/Q", Command::kStatus, true},
-};
 
 // Only these commands have a use for /Q: the others exist to write.
 bool TakesQuiet(Command command)
