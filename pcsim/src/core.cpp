@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "instruction_screen.h"
+
 namespace pcsim {
 
 namespace {
@@ -78,6 +80,7 @@ int Core::onInstruction() {
         if (run.stopped()) return 1;
         lin = cpu.linearIp();
     }
+    if (config.trapNewerInstructions && trapMissingInstruction(lin)) return 1;
     watches.track();
     if (trace.on) trace.executed.push_back({cpu.tsc(), {cpu.x().R_CS, cpu.x().R_IP}});
     decodeNext(lin);
@@ -114,6 +117,17 @@ void Core::decodeNext(uint32_t lin) {
         case 0x9C: fixPushfNext = true; break;
         default: break;
     }
+}
+
+// An instruction the processor kind lacks ends the run as an invalid
+// opcode at that instruction, before it runs.
+bool Core::trapMissingInstruction(uint32_t lin) {
+    const char* missing = missingInstruction(config.cpu, mem, lin);
+    if (!missing) return false;
+    run.result.faultVector = 0x06;
+    run.result.error = std::string(missing) + " is not an instruction of " + processorName(config.cpu);
+    run.finish(Ending::Fault);
+    return true;
 }
 
 void Core::fixPushedFlags() {

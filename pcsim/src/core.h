@@ -47,6 +47,7 @@ struct Core {
     RunResult execute(uint64_t budget);
     int onInstruction();
     void decodeNext(uint32_t lin);
+    bool trapMissingInstruction(uint32_t lin);  // instruction_screen.cpp decides
     void fixPushedFlags();
     void lendSsToEbpOperand(uint32_t first, uint32_t opAt);  // ebp_segment.cpp
     void returnLentDs();

@@ -52,7 +52,7 @@ std::string RunResult::describe() const {
                                                      : "terminate (int 20h)";
         case Ending::Fault:
             std::snprintf(buf, sizeof buf, "fault, vector %02Xh at %s", faultVector, toString(stoppedAt).c_str());
-            return buf;
+            return error.empty() ? buf : buf + (": " + error);
         case Ending::LoadFailed:
             return "load failed: " + error;
         case Ending::BudgetExhausted:

@@ -21,7 +21,8 @@ then a line "pcsim: ..." telling how it ended:
 ARGS become the command tail, joined by blanks.
 
 Machine options:
-  --cpu 8086|286|386       processor kind for PUSHF bits 12-15 (default 386)
+  --cpu 8086|286|386       processor kind (default 386): an instruction it lacks
+                           ends the run as a fault; also PUSHF bits 12-15
   --dos 1.x|2.0|3.3|5.0|6.22   DOS version (default 6.22)
   --model HEX              int 15h C0h model byte (default FC)
   --submodel HEX           submodel byte (default 01)

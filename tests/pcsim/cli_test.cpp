@@ -91,6 +91,16 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{"masks", "--masks F8,ECh", "masks.com", "", std::string("\xF8\xEC", 2)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Cli, CpuOptionTrapsWhatTheProcessorLacks) {
+    std::string prog = fixture("newer.com").string();
+    auto on8086 = tool("--cpu 8086 " + prog + " a");
+    EXPECT_EQ(on8086.status, 125);
+    EXPECT_NE(on8086.output.find("pcsim: fault, vector 06h at "), std::string::npos) << on8086.output;
+    EXPECT_NE(on8086.output.find(": PUSHA is not an instruction of the 8086"), std::string::npos) << on8086.output;
+    auto on286 = tool("--cpu 286 " + prog + " a");
+    EXPECT_EQ(on286.status, 0) << on286.output;
+}
+
 TEST(Cli, SessionStepsShareOneMachine) {
     std::string prog = fixture("ends.com").string();
     auto r = tool("--timer off --step 'run " + prog + " k' --step 'show memory' --step 'routine 0D eoi1 record'"

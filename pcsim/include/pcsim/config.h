@@ -81,6 +81,10 @@ struct InterruptMasks {
 
 struct MachineConfig {
     CpuKind cpu = CpuKind::i386;
+    // With cpu 8086 or 286, an instruction that processor lacks ends the
+    // run before it executes, as a Fault with vector 06h whose `error`
+    // names the instruction.  false runs it as a 386 would.
+    bool trapNewerInstructions = true;
     DosVersion dos = dos_version::v622;
     SystemConfigTable systemConfig{};
 

@@ -24,10 +24,12 @@ struct FarPtr {
 // "SSSS:OOOO" in upper-case hexadecimal.
 std::string toString(FarPtr p);
 
-// The processor kinds pcsim can pretend to be.  They differ only in what
-// PUSHF (and the FLAGS image of an interrupt frame) shows in bits 12-15:
-// the 8086 reads them as 1s, the 286 in real mode as 0s, the 386 keeps
-// bits 12-14 (IOPL, NT) as last loaded by POPF/IRET and bit 15 as 0.
+// The processor kinds pcsim can pretend to be.  They differ in the
+// instructions they have (MachineConfig::trapNewerInstructions), in where a
+// divide error returns, and in what PUSHF (and the FLAGS image of an
+// interrupt frame) shows in bits 12-15: the 8086 reads them as 1s, the 286
+// in real mode as 0s, the 386 keeps bits 12-14 (IOPL, NT) as last loaded by
+// POPF/IRET and bit 15 as 0.
 enum class CpuKind { i8086, i286, i386 };
 
 // FLAGS bits.
