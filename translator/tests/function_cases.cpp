@@ -1,0 +1,255 @@
+// The cases. Only fixed-width types and explicit conversions, so that the
+// host's 32-bit int and the MSP430's 16-bit int give the same results; no
+// input makes a case undefined (shift counts are masked, divisors kept
+// nonzero).
+#include "function_cases.h"
+
+#include <stddef.h>
+
+using u8 = uint8_t;
+using u16 = uint16_t;
+using u32 = uint32_t;
+using i8 = int8_t;
+using i16 = int16_t;
+using i32 = int32_t;
+
+#define NOINLINE [[gnu::noinline]]
+
+namespace {
+
+// ---- compares: the carry is inverted after SUB and CMP ----------------------
+uint32_t UnsignedLess(u16 a, u16 b, u16, u16) { return a < b; }
+uint32_t UnsignedAtLeast(u16 a, u16 b, u16, u16) { return a >= b ? 7u : 3u; }
+uint32_t SignedLess(u16 a, u16 b, u16, u16) { return static_cast<i16>(a) < static_cast<i16>(b); }
+uint32_t SignedBetween(u16 a, u16 b, u16 c, u16)
+{
+    i16 x = static_cast<i16>(a);
+    return x > static_cast<i16>(b) && x <= static_cast<i16>(c);
+}
+uint32_t ByteLessThan(u16 a, u16 b, u16, u16) { return static_cast<u8>(a) < static_cast<u8>(b) ? 1u : 0u; }
+uint32_t MinMax(u16 a, u16 b, u16 c, u16 d)
+{
+    u16 lo = a < b ? a : b;
+    u16 hi = c > d ? c : d;
+    return static_cast<u32>(hi) << 16 | lo;
+}
+
+// ---- 32-bit arithmetic: ADDC and SUBC through the carry ----------------------
+uint32_t Add32(u16 a, u16 b, u16 c, u16 d) { return (static_cast<u32>(b) << 16 | a) + (static_cast<u32>(d) << 16 | c); }
+uint32_t Sub32(u16 a, u16 b, u16 c, u16 d) { return (static_cast<u32>(b) << 16 | a) - (static_cast<u32>(d) << 16 | c); }
+uint32_t Less32(u16 a, u16 b, u16 c, u16 d)
+{
+    return (static_cast<u32>(b) << 16 | a) < (static_cast<u32>(d) << 16 | c);
+}
+uint32_t SignedLess32(u16 a, u16 b, u16 c, u16 d)
+{
+    return static_cast<i32>(static_cast<u32>(b) << 16 | a) < static_cast<i32>(static_cast<u32>(d) << 16 | c);
+}
+uint32_t Negate32(u16 a, u16 b, u16, u16) { return 0u - (static_cast<u32>(b) << 16 | a); }
+
+// ---- bytes: a byte operation on a register clears its bits 8-15 ------------
+uint32_t ByteSum(u16 a, u16 b, u16, u16) { return static_cast<u8>(a + b); }
+uint32_t ByteMask(u16 a, u16 b, u16 c, u16) { return static_cast<u8>((a & b) ^ c); }
+uint32_t SignExtendByte(u16 a, u16, u16, u16) { return static_cast<u16>(static_cast<i16>(static_cast<i8>(a))); }
+uint32_t ByteSwap(u16 a, u16, u16, u16) { return static_cast<u16>(a << 8 | a >> 8); }
+// Written with a 16-bit c: clang 14 compiles the same with a u8 c (a select
+// between two bytes, zero-extended) so that one path returns all of a.
+uint32_t UpperCase(u16 a, u16, u16, u16)
+{
+    u16 c = a & 0xFF;
+    return (c >= 'a' && c <= 'z') ? static_cast<u16>(c - 0x20) : c;
+}
+uint32_t HexDigit(u16 a, u16, u16, u16)
+{
+    u8 c = static_cast<u8>(a);
+    if (c >= 'A' && c <= 'F') return static_cast<u8>(c - 'A' + 10);
+    return (c >= '0' && c <= '9') ? static_cast<u8>(c - '0') : 0xFFu;
+}
+
+// ---- shifts: by a constant, by a variable count (inline loops), 32-bit -----
+uint32_t ShiftLeft(u16 a, u16 b, u16, u16) { return static_cast<u16>(a << (b & 15)); }
+uint32_t ShiftRight(u16 a, u16 b, u16, u16) { return static_cast<u16>(a >> (b & 15)); }
+uint32_t ShiftRightSigned(u16 a, u16 b, u16, u16) { return static_cast<u16>(static_cast<i16>(a) >> (b & 15)); }
+uint32_t ShiftByConstants(u16 a, u16, u16, u16)
+{
+    return static_cast<u16>((a >> 7) ^ (a << 3) ^ static_cast<u16>(static_cast<i16>(a) >> 9));
+}
+uint32_t ShiftLeft32(u16 a, u16 b, u16 c, u16) { return (static_cast<u32>(b) << 16 | a) << (c & 31); }
+uint32_t ShiftRight32(u16 a, u16 b, u16 c, u16) { return (static_cast<u32>(b) << 16 | a) >> (c & 31); }
+uint32_t ShiftRightSigned32(u16 a, u16 b, u16 c, u16)
+{
+    return static_cast<u32>(static_cast<i32>(static_cast<u32>(b) << 16 | a) >> (c & 31));
+}
+uint32_t RotateLeft(u16 a, u16 b, u16, u16)
+{
+    u16 n = b & 15;
+    return n == 0 ? a : static_cast<u16>(a << n | a >> (16 - n));
+}
+
+// ---- multiplication and division ------------------------------------------
+uint32_t Multiply(u16 a, u16 b, u16, u16) { return static_cast<u16>(a * b); }
+uint32_t Divide(u16 a, u16 b, u16, u16) { return static_cast<u16>(a / static_cast<u16>(b | 1)); }
+uint32_t Remainder(u16 a, u16 b, u16, u16) { return static_cast<u16>(a % static_cast<u16>(b | 1)); }
+uint32_t SignedDivide(u16 a, u16 b, u16, u16)
+{
+    i16 x = static_cast<i16>(a & 0x7FFF);  // never -32768 / -1
+    i16 y = static_cast<i16>(b | 1);
+    if (a & 0x8000) x = static_cast<i16>(-x);
+    return static_cast<u16>(static_cast<i16>(x / y)) | static_cast<u32>(static_cast<u16>(static_cast<i16>(x % y))) << 16;
+}
+uint32_t Multiply32(u16 a, u16 b, u16 c, u16 d) { return (static_cast<u32>(b) << 16 | a) * (static_cast<u32>(d) << 16 | c); }
+uint32_t Divide32(u16 a, u16 b, u16 c, u16 d)
+{
+    return (static_cast<u32>(b) << 16 | a) / ((static_cast<u32>(d) << 16 | c) | 1u);
+}
+uint32_t Remainder32(u16 a, u16 b, u16 c, u16 d)
+{
+    return (static_cast<u32>(b) << 16 | a) % ((static_cast<u32>(d) << 16 | c) | 1u);
+}
+uint32_t SignedDivide32(u16 a, u16 b, u16 c, u16 d)
+{
+    i32 x = static_cast<i32>(static_cast<u32>(b & 0x7FFF) << 16 | a);
+    if (b & 0x8000) x = -x;
+    i32 y = static_cast<i32>(static_cast<u32>(d) << 16 | c | 1u);
+    return static_cast<u32>(x / y) ^ static_cast<u32>(x % y) << 3;
+}
+uint32_t Decimal(u16 a, u16, u16, u16)
+{
+    u16 result = 0;
+    for (u16 n = a; n != 0; n = static_cast<u16>(n / 10)) result = static_cast<u16>(result * 3 + n % 10);
+    return result;
+}
+
+// ---- calls, stack arguments and frames -------------------------------------
+NOINLINE u16 SixArguments(u16 a, u16 b, u16 c, u16 d, u16 e, u16 f)
+{
+    return static_cast<u16>(a - b + c * 3 - d + (e ^ f));
+}
+NOINLINE u32 MixedArguments(u8 a, u32 b, u16 c, u32 d, u8 e)
+{
+    return b + d * c + static_cast<u32>(a) - e;
+}
+uint32_t ManyArguments(u16 a, u16 b, u16 c, u16 d)
+{
+    return SixArguments(a, b, c, d, static_cast<u16>(a ^ d), static_cast<u16>(b + 7)) +
+           (static_cast<u32>(SixArguments(d, c, b, a, 1, 2)) << 16);
+}
+uint32_t MixedCall(u16 a, u16 b, u16 c, u16 d)
+{
+    return MixedArguments(static_cast<u8>(a), static_cast<u32>(b) << 16 | c, d, static_cast<u32>(a) * 5, static_cast<u8>(b));
+}
+NOINLINE void Fill(u8* bytes, u16 count, u8 value)
+{
+    for (u16 i = 0; i < count; ++i) bytes[i] = static_cast<u8>(value + i);
+}
+uint32_t LocalArray(u16 a, u16 b, u16, u16)
+{
+    u8 bytes[24];
+    u16 count = static_cast<u16>(1 + a % 24);
+    Fill(bytes, count, static_cast<u8>(b));
+    u16 sum = 0;
+    for (u16 i = 0; i < count; ++i) sum = static_cast<u16>(sum * 7 + bytes[i]);
+    return sum;
+}
+struct Pair {
+    u16 first;
+    u16 second;
+};
+NOINLINE Pair Swapped(Pair p) { return Pair{p.second, static_cast<u16>(p.first + 1)}; }
+uint32_t StructByValue(u16 a, u16 b, u16, u16)
+{
+    Pair p = Swapped(Swapped(Pair{a, b}));
+    return static_cast<u32>(p.second) << 16 | p.first;
+}
+NOINLINE u16 Recursive(u16 n) { return n < 2 ? n : static_cast<u16>(Recursive(static_cast<u16>(n - 1)) + Recursive(static_cast<u16>(n - 2))); }
+uint32_t Fibonacci(u16 a, u16, u16, u16) { return Recursive(static_cast<u16>(a % 16)); }
+
+// ---- function pointers, switch tables, data ----------------------------------
+u16 Twice(u16 x) { return static_cast<u16>(x * 2); }
+u16 Square(u16 x) { return static_cast<u16>(x * x); }
+u16 Complement(u16 x) { return static_cast<u16>(~x); }
+u16 (*const kOperations[])(u16) = {Twice, Square, Complement};
+uint32_t ThroughPointer(u16 a, u16 b, u16, u16) { return kOperations[b % 3](a); }
+uint32_t SwitchTable(u16 a, u16, u16, u16)
+{
+    switch (a & 15) {
+        case 0: return 11;
+        case 1: return 22;
+        case 2: return 35;
+        case 3: return 41;
+        case 5: return 58;
+        case 6: return 60;
+        case 7: return 73;
+        case 9: return 99;
+        default: return a;
+    }
+}
+const char kText[] = "Velotar\t\"text\"\n\\";
+uint32_t StringBytes(u16 a, u16, u16, u16) { return static_cast<u8>(kText[a % sizeof kText]); }
+u16 counter;
+uint32_t StaticCounter(u16 a, u16, u16, u16)
+{
+    counter = static_cast<u16>(counter + a);
+    return counter == static_cast<u16>(counter) ? static_cast<u16>(counter - a) : 0u;
+}
+uint32_t BitCount(u16 a, u16 b, u16, u16)
+{
+    u32 v = static_cast<u32>(b) << 16 | a;
+    u16 n = 0;
+    while (v != 0) {
+        n = static_cast<u16>(n + (v & 1u));
+        v >>= 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+extern "C" const FunctionCase kFunctionCases[] = {
+    {"UnsignedLess", UnsignedLess},
+    {"UnsignedAtLeast", UnsignedAtLeast},
+    {"SignedLess", SignedLess},
+    {"SignedBetween", SignedBetween},
+    {"ByteLessThan", ByteLessThan},
+    {"MinMax", MinMax},
+    {"Add32", Add32},
+    {"Sub32", Sub32},
+    {"Less32", Less32},
+    {"SignedLess32", SignedLess32},
+    {"Negate32", Negate32},
+    {"ByteSum", ByteSum},
+    {"ByteMask", ByteMask},
+    {"SignExtendByte", SignExtendByte},
+    {"ByteSwap", ByteSwap},
+    {"UpperCase", UpperCase},
+    {"HexDigit", HexDigit},
+    {"ShiftLeft", ShiftLeft},
+    {"ShiftRight", ShiftRight},
+    {"ShiftRightSigned", ShiftRightSigned},
+    {"ShiftByConstants", ShiftByConstants},
+    {"ShiftLeft32", ShiftLeft32},
+    {"ShiftRight32", ShiftRight32},
+    {"ShiftRightSigned32", ShiftRightSigned32},
+    {"RotateLeft", RotateLeft},
+    {"Multiply", Multiply},
+    {"Divide", Divide},
+    {"Remainder", Remainder},
+    {"SignedDivide", SignedDivide},
+    {"Multiply32", Multiply32},
+    {"Divide32", Divide32},
+    {"Remainder32", Remainder32},
+    {"SignedDivide32", SignedDivide32},
+    {"Decimal", Decimal},
+    {"ManyArguments", ManyArguments},
+    {"MixedCall", MixedCall},
+    {"LocalArray", LocalArray},
+    {"StructByValue", StructByValue},
+    {"Fibonacci", Fibonacci},
+    {"ThroughPointer", ThroughPointer},
+    {"SwitchTable", SwitchTable},
+    {"StringBytes", StringBytes},
+    {"StaticCounter", StaticCounter},
+    {"BitCount", BitCount},
+};
+
+extern "C" const uint16_t kFunctionCaseCount = sizeof kFunctionCases / sizeof kFunctionCases[0];

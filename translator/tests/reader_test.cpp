@@ -1,0 +1,67 @@
+// What the translator refuses rather than translate wrongly, and the text
+// forms it must read exactly.
+#include <gtest/gtest.h>
+
+#include "assembly_reader.h"
+#include "data_writer.h"
+#include "translation.h"
+
+namespace translator {
+namespace {
+
+struct Refusal {
+    const char* name;
+    const char* assembly;
+    const char* reason;
+};
+
+class Refused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(Refused, WithTheLineAndTheReason)
+{
+    try {
+        Translate(GetParam().assembly);
+        FAIL() << "translated";
+    } catch (const TranslationError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().reason), std::string::npos) << e.what();
+        EXPECT_EQ(e.line(), 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Refused,
+    ::testing::Values(
+        // The carry at a label comes from paths the translator does not follow.
+        Refusal{"carry_across_label", "\t.text\nf:\n\tjlo\t.L1\n.L1:\n\tret\n", "carry is not known"},
+        Refusal{"addc_after_label", "\t.text\nf:\n\taddc\tr12, r13\n\tret\n", "carry is read"},
+        Refusal{"status_read_unknown", "\t.text\nf:\n\tmov\tr2, r12\n\tret\n", "status register is read"},
+        Refusal{"jge_after_xor", "\t.text\nf:\txor\tr12, r13\n\tjge\t.L1\n.L1:\n\tret\n", "overflow"},
+        Refusal{"status_write", "\t.text\nf:\n\tbis\t#4, r2\n\tret\n", "r2"},
+        Refusal{"decimal_add", "\t.text\nf:\n\tdadd\tr12, r13\n\tret\n", "dadd"},
+        Refusal{"unknown_directive", "\t.text\nf:\n\t.frobnicate\t1\n", "unknown directive"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StringBytes, TakesEveryEscapeOfGnuAs)
+{
+    EXPECT_EQ(StringBytes(R"("a\tb\n\\\"\101\x41\0")", 1), std::string("a\tb\n\\\"AA\0", 9));
+}
+
+TEST(Operands, AllSevenAddressingModes)
+{
+    auto s = ReadAssembly("\tmov\t-4(r1), &sym+2\n\tmov.b\t@r12+, sym\n\tadd\t#.L.str+3, @r13\n");
+    ASSERT_EQ(s.size(), 3u);
+    EXPECT_EQ(s[0].operands[0].mode, Operand::Mode::Indexed);
+    EXPECT_EQ(s[0].operands[0].reg, 1);
+    EXPECT_EQ(s[0].operands[0].value, "-4");
+    EXPECT_EQ(s[0].operands[1].mode, Operand::Mode::Absolute);
+    EXPECT_EQ(s[0].operands[1].value, "sym+2");
+    EXPECT_TRUE(s[1].byte);
+    EXPECT_EQ(s[1].operands[0].mode, Operand::Mode::IndirectIncrement);
+    EXPECT_EQ(s[1].operands[1].mode, Operand::Mode::Symbolic);
+    EXPECT_EQ(s[2].operands[0].mode, Operand::Mode::Immediate);
+    EXPECT_EQ(s[2].operands[1].mode, Operand::Mode::Indirect);
+    EXPECT_EQ(s[2].operands[1].reg, 13);
+}
+
+}  // namespace
+}  // namespace translator
