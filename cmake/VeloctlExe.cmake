@@ -2,7 +2,8 @@
 # linker-script technique (cmake/VelotarExe.cmake): its own sources in
 # companion/, and the pieces it shares with VELOTAR.EXE from the layers below
 # (the entry stub, the identifier search, console output, the machine class
-# and the machine wrappers), whose objects are compiled once for both.
+# and the machine routines), whose objects are built once for both. Like
+# VELOTAR.EXE it is 8086 code throughout.
 
 file(GLOB veloctl_sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/companion/*.asm
@@ -15,7 +16,7 @@ list(APPEND veloctl_sources
     ${CMAKE_SOURCE_DIR}/console/console_writer.cpp
     ${CMAKE_SOURCE_DIR}/config/machine_class.cpp
     ${CMAKE_SOURCE_DIR}/config/legal_irq.cpp)
-velotar_dos_objects(veloctl_objects ${veloctl_sources})
+velotar_dos_objects(veloctl_objects ${veloctl_sources} ${MSP430_RUNTIME_SOURCES})
 
 set(VELOCTL_EXE ${CMAKE_BINARY_DIR}/VELOCTL.EXE)
 set(VELOCTL_MAP ${CMAKE_BINARY_DIR}/VELOCTL.MAP)
@@ -29,6 +30,7 @@ add_custom_command(
     COMMENT "Linking VELOCTL.EXE"
     VERBATIM)
 add_custom_target(veloctl ALL DEPENDS ${VELOCTL_EXE} ${VELOTAR_INCLUDE_CHECK})
+add_dependencies(veloctl msp430_registers)
 
 set(VELOCTL_EXE ${VELOCTL_EXE} CACHE INTERNAL "Path of the built VELOCTL.EXE")
 set(VELOCTL_MAP ${VELOCTL_MAP} CACHE INTERNAL "Path of VELOCTL's linker map")

@@ -1,29 +1,16 @@
-# Builds VELOTAR.EXE: NASM for the resident half and the entry stub, clang++
-# -m16 for the transient half, GNU ld with cmake/velotar.ld writing the MZ
-# header itself. These objects never pass through the host compiler settings:
-# every step is a custom command with its own flags.
+# Builds VELOTAR.EXE: NASM for the resident half, the entry stub and the
+# machine routines; the transient C++ through the MSP430 route
+# (cmake/Msp430Translation.cmake) into 8086 NASM; GNU ld with
+# cmake/velotar.ld writing the MZ header itself. These objects never pass
+# through the host compiler settings: every step is a custom command with
+# its own flags. Every object is 8086 code.
 
-find_program(NASM nasm REQUIRED)
-find_program(CLANGXX NAMES clang++ clang++-14 REQUIRED)
 find_program(GNU_LD NAMES ld.bfd ld REQUIRED)
 
 set(VELOTAR_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 file(MAKE_DIRECTORY ${VELOTAR_DOS_DIR})
 
-# Freestanding C++20 for real mode: no exceptions, RTTI, unwind tables, stack
-# protector, thread-safe statics or builtins; the block at offset 0 means a
-# null address is a real one.
-set(VELOTAR_CXX_FLAGS
-    -std=c++20 -m16 -march=i386 -Os
-    -ffreestanding -fno-builtin -nostdinc++
-    -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables
-    -fno-pic -fno-pie -fno-stack-protector -fno-threadsafe-statics
-    -fno-delete-null-pointer-checks -fno-addrsig -fno-common
-    -ffunction-sections -fdata-sections
-    -Wall -Wextra -Werror
-    -I${CMAKE_SOURCE_DIR})
-
-set(VELOTAR_NASM_FLAGS -f elf32 -w+all -Werror -I${CMAKE_SOURCE_DIR}/ -I${VELOTAR_DOS_DIR}/)
+set(VELOTAR_NASM_FLAGS -f elf32 -w+all -Werror -I${CMAKE_SOURCE_DIR}/ -I${VELOTAR_DOS_DIR}/ -I${MSP430_REGISTERS_DIR}/)
 
 # Includes point downward only: machine < resident < console < config <
 # control < companion (VELOCTL, above them all). The build stops at the first
@@ -52,7 +39,7 @@ set(VELOTAR_ASM_OFFSETS ${VELOTAR_DOS_DIR}/asm_offsets.inc)
 set(VELOTAR_LINKER_LAYOUT ${VELOTAR_DOS_DIR}/layout.ld)
 add_custom_command(
     OUTPUT ${VELOTAR_ASM_OFFSETS} ${VELOTAR_LINKER_LAYOUT}
-    COMMAND ${CLANGXX} ${VELOTAR_CXX_FLAGS} -S -o ${VELOTAR_DOS_DIR}/asm_offsets.s
+    COMMAND ${CLANGXX} ${MSP430_CXX_FLAGS} -S -o ${VELOTAR_DOS_DIR}/asm_offsets.s
             -MD -MF ${VELOTAR_DOS_DIR}/asm_offsets.d -MT ${VELOTAR_ASM_OFFSETS}
             ${CMAKE_SOURCE_DIR}/resident/asm_offsets.cpp
     COMMAND ${CMAKE_COMMAND} -DIN=${VELOTAR_DOS_DIR}/asm_offsets.s -DOUT=${VELOTAR_ASM_OFFSETS}
@@ -63,7 +50,7 @@ add_custom_command(
     VERBATIM)
 
 # velotar_dos_objects(<var> <source>...): the object of every .asm and .cpp
-# source, in order. Each source gets its compile rule once, however many
+# source, in order (the C++ through the MSP430 route). Each source gets its compile rule once, however many
 # programs link its object.
 function(velotar_dos_objects out_var)
     set(objects)
@@ -76,18 +63,12 @@ function(velotar_dos_objects out_var)
             add_custom_command(
                 OUTPUT ${object}
                 COMMAND ${NASM} ${VELOTAR_NASM_FLAGS} -MD ${object}.d -MT ${object} -o ${object} ${source}
-                DEPENDS ${source} ${VELOTAR_ASM_OFFSETS}
+                DEPENDS ${source} ${VELOTAR_ASM_OFFSETS} ${MSP430_REGISTERS_INC}
                 DEPFILE ${object}.d
                 COMMENT "Assembling ${relative}"
                 VERBATIM)
         elseif(NOT defined)
-            add_custom_command(
-                OUTPUT ${object}
-                COMMAND ${CLANGXX} ${VELOTAR_CXX_FLAGS} -c -MD -MF ${object}.d -MT ${object} -o ${object} ${source}
-                DEPENDS ${source}
-                DEPFILE ${object}.d
-                COMMENT "Compiling ${relative} for real mode"
-                VERBATIM)
+            msp430_translate_cxx(object ${source} ${VELOTAR_DOS_DIR})
         endif()
         set_property(GLOBAL PROPERTY velotar_dos_object_${stem} TRUE)
         list(APPEND objects ${object})
@@ -105,7 +86,7 @@ file(GLOB velotar_sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/config/*.cpp
     ${CMAKE_SOURCE_DIR}/console/*.cpp
     ${CMAKE_SOURCE_DIR}/machine/*.cpp)
-velotar_dos_objects(velotar_objects ${velotar_sources})
+velotar_dos_objects(velotar_objects ${velotar_sources} ${MSP430_RUNTIME_SOURCES})
 
 # The object list, for the test that relinks them with a global constructor.
 set(VELOTAR_OBJECT_LIST ${VELOTAR_DOS_DIR}/objects.list)
@@ -126,3 +107,4 @@ add_custom_command(
     COMMENT "Linking VELOTAR.EXE"
     VERBATIM)
 add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE} ${VELOTAR_INCLUDE_CHECK})
+add_dependencies(velotar msp430_registers)

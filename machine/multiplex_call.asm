@@ -1,12 +1,13 @@
 ; The glove box around interrupt 2Fh. Another program's multiplex handler may
 ; change any register, DS and ES included; this routine loads the caller's
 ; registers, issues the interrupt, stores every register the handler left,
-; and gives the compiled code back its own segments, direction flag and
-; callee-saved registers.
+; and gives the translated code back its own segments, direction flag and
+; the registers the MSP430 convention keeps (SI, DI, BP; r4-r7 live in our
+; own memory, which the handler has no business with).
 ;
-; void MultiplexCallRegisters(MultiplexRegisters* registers)   (cdecl, -m16)
+; void MultiplexCallRegisters(MultiplexRegisters* registers)   (DX = registers)
 
-cpu 386
+cpu 8086
 bits 16
 
 %include "asm_offsets.inc"
@@ -16,15 +17,14 @@ global MultiplexCallRegisters
 section .text progbits alloc exec nowrite align=1
 
 MultiplexCallRegisters:
-    push ebp
-    push esi
-    push edi
-    push ebx
+    push bp
+    push si
+    push di
     push ds
     push es
-    mov ebx, [esp + 4 * 4 + 2 * 2 + 4]     ; the argument, behind the saves and the return address
-    push ebx                                ; kept for after the call
+    push dx                                 ; the argument, kept for after the call
 
+    mov bx, dx
     mov ax, [bx + MR_ax]
     mov cx, [bx + MR_cx]
     mov dx, [bx + MR_dx]
@@ -52,12 +52,11 @@ MultiplexCallRegisters:
     pop ax
     mov [bx + MR_ds], ax
 
-    pop ebx
+    pop dx
     pop es
     pop ds
-    pop ebx
-    pop edi
-    pop esi
-    pop ebp
+    pop di
+    pop si
+    pop bp
     cld
-    o32 ret
+    ret

@@ -1,12 +1,19 @@
-# Links a tiny image whose C++ has a global constructor with the program's
-# linker script, and expects the link to fail.
+# Links a tiny image whose C++ has a global constructor (through the MSP430
+# route, as the program's own C++) with the program's linker script, and
+# expects the link to fail.
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(WRITE ${WORK_DIR}/constructor.cpp
 "volatile int source = 3;
 int counter = source;
 ")
 execute_process(
-    COMMAND ${CLANGXX} ${CXX_FLAGS} -Wno-error -c -o ${WORK_DIR}/constructor.o ${WORK_DIR}/constructor.cpp
+    COMMAND ${CLANGXX} ${CXX_FLAGS} -Wno-error -S -o ${WORK_DIR}/constructor.s ${WORK_DIR}/constructor.cpp
+    COMMAND_ERROR_IS_FATAL ANY)
+execute_process(
+    COMMAND ${TRANSLATOR} ${WORK_DIR}/constructor.s ${WORK_DIR}/constructor.asm
+    COMMAND_ERROR_IS_FATAL ANY)
+execute_process(
+    COMMAND ${NASM} ${NASM_FLAGS} -o ${WORK_DIR}/constructor.o ${WORK_DIR}/constructor.asm
     RESULT_VARIABLE compile_result ERROR_VARIABLE compile_errors)
 if(NOT compile_result EQUAL 0)
     message(FATAL_ERROR "the fixture did not compile: ${compile_errors}")

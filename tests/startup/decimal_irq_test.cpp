@@ -17,9 +17,9 @@ void Put(std::vector<std::uint8_t>& file, std::size_t& at, std::initializer_list
     }
 }
 
-// VELOTAR.EXE whose entry sets DS = ES = SS's segment as the compiled code
-// expects, calls WriteDecimalIrq(irq) the way compiled callers do (argument
-// in a 4-byte stack slot, 32-bit near call) and exits with code 0.
+// VELOTAR.EXE whose entry sets DS = ES = SS's segment as the translated code
+// expects, calls WriteDecimalIrq(irq) the way translated callers do (the
+// argument in r12, which is DX; a near call) and exits with code 0.
 std::vector<std::uint8_t> CallingImage(std::uint8_t irq)
 {
     const velotar::test::VelotarImage exe(VelotarExe());
@@ -30,12 +30,10 @@ std::vector<std::uint8_t> CallingImage(std::uint8_t irq)
 
     std::size_t at = headerBytes + entry;
     Put(file, at, {0x8C, 0xC8, 0x8E, 0xD8, 0x8E, 0xC0});  // mov ax, cs; mov ds, ax; mov es, ax
-    Put(file, at, {0x66, 0x0F, 0xB7, 0xE4});              // movzx esp, sp
-    Put(file, at, {0x66, 0x6A, irq});                     // push dword irq
-    const std::uint32_t next = static_cast<std::uint32_t>(at - headerBytes) + 6;
+    Put(file, at, {0xBA, irq, 0x00});                     // mov dx, irq
+    const std::uint32_t next = static_cast<std::uint32_t>(at - headerBytes) + 3;
     const std::uint32_t rel = routine - next;
-    Put(file, at, {0x66, 0xE8, static_cast<std::uint8_t>(rel), static_cast<std::uint8_t>(rel >> 8),
-                   static_cast<std::uint8_t>(rel >> 16), static_cast<std::uint8_t>(rel >> 24)});  // call dword
+    Put(file, at, {0xE8, static_cast<std::uint8_t>(rel), static_cast<std::uint8_t>(rel >> 8)});  // call near
     Put(file, at, {0xB8, 0x00, 0x4C, 0xCD, 0x21});        // mov ax, 4C00h; int 21h
     return file;
 }

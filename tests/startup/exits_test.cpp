@@ -1,6 +1,6 @@
 // The ways the program ends without a prompt: FatalExit's four messages
 // with exit codes 1-3 or the terminate entry for 0, and the entry stub's
-// refusal of DOS 1 and of processors older than the 80386.
+// refusal of DOS 1, on every processor.
 #include <gtest/gtest.h>
 
 #include "resident/resident_block.h"
@@ -168,54 +168,44 @@ TEST(FatalExit, DosTwoIsAccepted)
     EXPECT_EQ(outcome.result.console, ErrorExitConsole(kUsageText));
 }
 
-struct OldProcessor {
+struct Processor {
     const char* name;
     pcsim::CpuKind cpu;
-    pcsim::DosVersion dos;
-    pcsim::Ending ending;
-    pcsim::TerminateVia via;
 };
 
-void PrintTo(const OldProcessor& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Processor& c, std::ostream* out) { *out << c.name; }
 
+class EveryProcessor : public testing::TestWithParam<Processor> {};
 
-class ProcessorCheck : public testing::TestWithParam<OldProcessor> {};
-
-// An 8086 or 286 gets the stub's message and exit code 4 (on DOS 1, which
-// has no exit codes, the terminate entry) before anything else happens.
-TEST_P(ProcessorCheck, RefusesBeforeAnythingElse)
+// No processor is refused: on an 8086 and a 286, with every newer
+// instruction trapped, DOS 1 gets the DOS message through the terminate
+// entry and DOS 2 the usage text, as on a 386.
+TEST_P(EveryProcessor, IsTakenAndOnlyDosOneRefused)
 {
-    const OldProcessor& c = GetParam();
     pcsim::MachineConfig config;
-    config.cpu = c.cpu;
-    config.dos = c.dos;
+    config.cpu = GetParam().cpu;
+    config.dos = pcsim::dos_version::v1;
+    pcsim::Machine old(config);
+    const pcsim::VectorTable vectorsBefore = old.vectors();
+    const auto refused = Start(old, {.tail = "/I5 /I4"});
+    EXPECT_EQ(refused.result.ending, pcsim::Ending::Terminate) << refused.result.describe();
+    EXPECT_EQ(refused.result.via, pcsim::TerminateVia::PspOffset0);
+    EXPECT_EQ(refused.result.console, kFatalOldDos);
+    EXPECT_EQ(old.vectors(), vectorsBefore);
+
+    config.dos = pcsim::dos_version::v2;
     pcsim::Machine machine(config);
-    const pcsim::VectorTable vectorsBefore = machine.vectors();
-    const bool breakBefore = machine.breakState();
-    const auto outcome = Start(machine, {.tail = "/I5 /I4"});
-    EXPECT_EQ(outcome.result.ending, c.ending) << outcome.result.describe();
-    if (c.ending == pcsim::Ending::Exit) {
-        EXPECT_EQ(outcome.result.exitCode, 4);
-    }
-    EXPECT_EQ(outcome.result.via, c.via);
-    EXPECT_EQ(outcome.result.console, kProcessorTooOld);
+    const auto outcome = StartWithKey(machine, "/?");
+    ExpectExit(outcome, 0);
+    EXPECT_EQ(outcome.result.console, ErrorExitConsole(kUsageText));
     EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
-    EXPECT_EQ(machine.vectors(), vectorsBefore);
-    EXPECT_EQ(machine.breakState(), breakBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProcessorCheck,
-    testing::Values(
-        OldProcessor{"i8086", pcsim::CpuKind::i8086, pcsim::dos_version::v622, pcsim::Ending::Exit,
-                     pcsim::TerminateVia::None},
-        OldProcessor{"i286", pcsim::CpuKind::i286, pcsim::dos_version::v622, pcsim::Ending::Exit,
-                     pcsim::TerminateVia::None},
-        OldProcessor{"i8086OnDosOne", pcsim::CpuKind::i8086, pcsim::dos_version::v1, pcsim::Ending::Terminate,
-                     pcsim::TerminateVia::PspOffset0},
-        OldProcessor{"i286OnDosOne", pcsim::CpuKind::i286, pcsim::dos_version::v1, pcsim::Ending::Terminate,
-                     pcsim::TerminateVia::PspOffset0}),
-    [](const testing::TestParamInfo<OldProcessor>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EveryProcessor,
+                         testing::Values(Processor{"i8086", pcsim::CpuKind::i8086},
+                                         Processor{"i286", pcsim::CpuKind::i286},
+                                         Processor{"i386", pcsim::CpuKind::i386}),
+                         [](const testing::TestParamInfo<Processor>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace startup_test

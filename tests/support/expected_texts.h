@@ -97,7 +97,5 @@ inline const std::string& FatalText(unsigned index)
     return *texts.at(index);
 }
 
-// What the start-up check writes on a processor older than the 80386.
-inline const std::string kProcessorTooOld = "\r\nVelotar needs an 80386 or later processor.\r\n";
 
 }  // namespace velotar::expected

@@ -52,9 +52,10 @@ std::string InstructionWriter::ImmediateText(const std::string& value, bool byte
         if (complement) number = ~number;
         return std::to_string(number & (byte ? 0xFF : 0xFFFF));
     }
+    // An address: NASM relocates it as a whole word, never a part of it.
     std::string e = "(" + Expression(value) + ")";
-    if (complement) e = "(~" + e + ")";
-    return byte ? "(" + e + " & 0FFh)" : "(" + e + " & 0FFFFh)";
+    if (complement || byte) throw TranslationError(0, "a part or the complement of an address: " + value);
+    return e;
 }
 
 InstructionWriter::Place InstructionWriter::Resolve(const Operand& o, bool byte, X86Lines& out, int line)
@@ -87,11 +88,13 @@ InstructionWriter::Place InstructionWriter::Resolve(const Operand& o, bool byte,
             p.mspRegister = true;
             return p;
         }
-        case Operand::Mode::Immediate:
+        case Operand::Mode::Immediate: {
             p.kind = Place::Kind::Immediate;
             p.word = ImmediateText(o.value, false);
-            p.byte = ImmediateText(o.value, true);
+            long number = 0;
+            if (NumericValue(o.value, number)) p.byte = ImmediateText(o.value, true);  // an address has no byte form
             return p;
+        }
         case Operand::Mode::Absolute:
         case Operand::Mode::Symbolic:
             memory("[" + Expression(o.value) + "]");
@@ -183,6 +186,17 @@ void InstructionWriter::NeedCarry(Carry wanted, X86Lines& out, int line)
 }
 
 X86Lines InstructionWriter::Write(const Statement& raw, FlagUse after)
+{
+    try {
+        return WriteExpanded(raw, after);
+    } catch (const TranslationError& e) {
+        if (e.line() != 0) throw;
+        std::string what = e.what();
+        throw TranslationError(raw.line, what.substr(what.find(": ") + 2));
+    }
+}
+
+X86Lines InstructionWriter::WriteExpanded(const Statement& raw, FlagUse after)
 {
     X86Lines out;
     Statement s = Expand(raw);
@@ -365,6 +379,9 @@ void InstructionWriter::Binary(const Statement& s, FlagUse after, X86Lines& out)
     if (s.mnemonic == "addc") NeedCarry(Carry::Direct, out, s.line);
     if (s.mnemonic == "subc") NeedCarry(Carry::Inverted, out, s.line);
 
+    if (byte && v.kind == Place::Kind::Immediate && v.byte.empty()) {
+        throw TranslationError(s.line, "a byte operation on an address");
+    }
     std::string srcText = byte ? v.byte : v.word;
     if (complement) {
         if (v.kind == Place::Kind::Immediate) {

@@ -26,6 +26,7 @@ private:
     enum class Carry { Direct, Inverted, Unknown };  // how CF stands for the MSP430's C
 
     struct Place;
+    X86Lines WriteExpanded(const Statement& instruction, FlagUse after);
     Place Resolve(const Operand& o, bool byte, X86Lines& out, int line);
     Place Materialize(const Operand& o, bool byte, const char* scratch, X86Lines& out, int line);
     std::string Expression(const std::string& text);

@@ -1,0 +1,59 @@
+; The processor's own operations for the translated C++: interrupts on and
+; off, the I/O delay, port access, the processor class. Called under the
+; MSP430 convention (machine.h): arguments in DX and CX, the result in DX;
+; AX, BX, CX, DX and FLAGS may change, nothing else.
+
+cpu 8086
+bits 16
+
+global DisableInterrupts, EnableInterrupts, IoDelay, ReadPort, WritePort, ProcessorIs286OrLater
+
+section .text.machine_processor progbits alloc exec nowrite align=1
+
+DisableInterrupts:
+    cli
+    ret
+
+EnableInterrupts:
+    sti
+    ret
+
+; A short jump to the next instruction.
+IoDelay:
+    jmp short .next
+.next:
+    ret
+
+; In: DX = port. Out: DX = the byte read.
+ReadPort:
+    in al, dx
+    mov dl, al
+    mov dh, 0
+    ret
+
+; In: DX = port, CL = value.
+WritePort:
+    mov al, cl
+    out dx, al
+    ret
+
+; Out: DX = 1 on a 286 or later, 0 on an 8086, 8088, 80186 or V20. The
+; older processors keep FLAGS bits 12-15 set whatever POPF writes.
+ProcessorIs286OrLater:
+    pushf
+    pop cx                              ; the flags as found
+    mov ax, cx
+    and ax, 0FFFh
+    push ax
+    popf
+    pushf
+    pop ax
+    push cx
+    popf
+    xor dx, dx
+    and ax, 0F000h
+    cmp ax, 0F000h
+    je .older
+    inc dx
+.older:
+    ret
