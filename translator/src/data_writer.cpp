@@ -37,7 +37,8 @@ X86Lines DataWriter::Enter(const std::string& name, const std::string& flags, bo
     if (dropped_) return {};
     if (declared_.count(name)) return {Line("section " + name)};
     declared_.insert(name);
-    int align = alignment_.count(name) ? alignment_.at(name) : 1;
+    // The 8086 runs code at any address: code takes no padding.
+    int align = (!code_ && alignment_.count(name)) ? alignment_.at(name) : 1;
     std::string text = "section " + name + (noBits ? " nobits" : " progbits") + " alloc" +
                        (code_ ? " exec" : " noexec") +
                        (flags.find('w') != std::string::npos ? " write" : " nowrite") +
