@@ -62,17 +62,21 @@ function(msp430_translate_cxx object_variable source work_dir)
     set(${object_variable} ${object} PARENT_SCOPE)
 endfunction()
 
-# NASM runtime and glue for translated code: the register file, the status
-# word and the __mspabi_* helpers, assembled with the register homes.
+# NASM code that calls or is called by translated code (the register file,
+# the status word, the __mspabi_* helpers, machine/ and the rest of the
+# program), assembled with the register homes at hand.
+#
+#   msp430_assemble(<object-variable> <source> <work-dir> [FLAGS nasm flags...] [DEPENDS files...])
 function(msp430_assemble object_variable source work_dir)
+    cmake_parse_arguments(ARG "" "" "FLAGS;DEPENDS" ${ARGN})
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
     string(REPLACE "/" "_" stem ${relative})
     set(object ${work_dir}/${stem}.o)
     add_custom_command(
         OUTPUT ${object}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${work_dir}
-        COMMAND ${NASM} ${MSP430_NASM_FLAGS} ${ARGN} -MD ${object}.d -MT ${object} -o ${object} ${source}
-        DEPENDS ${source} ${MSP430_REGISTERS_INC}
+        COMMAND ${NASM} ${MSP430_NASM_FLAGS} ${ARG_FLAGS} -MD ${object}.d -MT ${object} -o ${object} ${source}
+        DEPENDS ${source} ${MSP430_REGISTERS_INC} ${ARG_DEPENDS}
         DEPFILE ${object}.d
         COMMENT "Assembling ${relative}"
         VERBATIM)

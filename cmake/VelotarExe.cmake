@@ -10,8 +10,6 @@ find_program(GNU_LD NAMES ld.bfd ld REQUIRED)
 set(VELOTAR_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 file(MAKE_DIRECTORY ${VELOTAR_DOS_DIR})
 
-set(VELOTAR_NASM_FLAGS -f elf32 -w+all -Werror -I${CMAKE_SOURCE_DIR}/ -I${VELOTAR_DOS_DIR}/ -I${MSP430_REGISTERS_DIR}/)
-
 # Includes point downward only: machine < resident < console < config <
 # control < companion (VELOCTL, above them all). The build stops at the first
 # upward include.
@@ -60,13 +58,8 @@ function(velotar_dos_objects out_var)
         set(object ${VELOTAR_DOS_DIR}/${stem}.o)
         get_property(defined GLOBAL PROPERTY velotar_dos_object_${stem} SET)
         if(NOT defined AND source MATCHES "\\.asm$")
-            add_custom_command(
-                OUTPUT ${object}
-                COMMAND ${NASM} ${VELOTAR_NASM_FLAGS} -MD ${object}.d -MT ${object} -o ${object} ${source}
-                DEPENDS ${source} ${VELOTAR_ASM_OFFSETS} ${MSP430_REGISTERS_INC}
-                DEPFILE ${object}.d
-                COMMENT "Assembling ${relative}"
-                VERBATIM)
+            msp430_assemble(object ${source} ${VELOTAR_DOS_DIR}
+                FLAGS -I${CMAKE_SOURCE_DIR}/ -I${VELOTAR_DOS_DIR}/ DEPENDS ${VELOTAR_ASM_OFFSETS})
         elseif(NOT defined)
             msp430_translate_cxx(object ${source} ${VELOTAR_DOS_DIR})
         endif()

@@ -1,5 +1,6 @@
-// Fixed-width types shared by the transient half (clang -m16) and the host
-// tools and tests that look at the same records.
+// Fixed-width types shared by the transient half (clang --target=msp430,
+// translated for the 8086) and the host tools and tests that look at the
+// same records.
 #pragma once
 
 #include <stdint.h>

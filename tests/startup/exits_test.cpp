@@ -73,9 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Message 0 comes from the entry stub before any C++ runs: no screen clear,
 // no banner, and the end goes through the int 20h at PSP:0000.
-TEST(FatalExit, DosOneGetsMessageZeroAndTheTerminateEntry)
+void ExpectDosOneRefused(pcsim::MachineConfig config)
 {
-    pcsim::MachineConfig config;
     config.dos = pcsim::dos_version::v1;
     pcsim::Machine machine(config);
     const pcsim::VectorTable vectorsBefore = machine.vectors();
@@ -85,6 +84,11 @@ TEST(FatalExit, DosOneGetsMessageZeroAndTheTerminateEntry)
     EXPECT_EQ(outcome.result.console, kFatalOldDos);
     EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
     EXPECT_EQ(machine.vectors(), vectorsBefore);
+}
+
+TEST(FatalExit, DosOneGetsMessageZeroAndTheTerminateEntry)
+{
+    ExpectDosOneRefused(pcsim::MachineConfig{});
 }
 
 // A filter on int 21h that counts the version calls (AH=30h) and, once
@@ -184,14 +188,7 @@ TEST_P(EveryProcessor, IsTakenAndOnlyDosOneRefused)
 {
     pcsim::MachineConfig config;
     config.cpu = GetParam().cpu;
-    config.dos = pcsim::dos_version::v1;
-    pcsim::Machine old(config);
-    const pcsim::VectorTable vectorsBefore = old.vectors();
-    const auto refused = Start(old, {.tail = "/I5 /I4"});
-    EXPECT_EQ(refused.result.ending, pcsim::Ending::Terminate) << refused.result.describe();
-    EXPECT_EQ(refused.result.via, pcsim::TerminateVia::PspOffset0);
-    EXPECT_EQ(refused.result.console, kFatalOldDos);
-    EXPECT_EQ(old.vectors(), vectorsBefore);
+    ExpectDosOneRefused(config);
 
     config.dos = pcsim::dos_version::v2;
     pcsim::Machine machine(config);

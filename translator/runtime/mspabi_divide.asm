@@ -75,14 +75,7 @@ __mspabi_divli:
     push ax
     call absolute_operands
     call unsigned_divide_32
-    pop ax
-    test ax, ax
-    jns .done
-    call negate_r12_r13
-.done:
-    pop di
-    pop si
-    ret
+    jmp signed_result
 
 ; r12:r13 = r12:r13 % r14:r15, signed.
 __mspabi_remli:
@@ -93,6 +86,11 @@ __mspabi_remli:
     call unsigned_divide_32
     mov dx, si
     mov cx, di
+    ; on into signed_result
+
+; The end of both signed forms: r12:r13 takes the sign in bit 15 of the word
+; on the stack, then DI and SI come back and the call returns.
+signed_result:
     pop ax
     test ax, ax
     jns .done
