@@ -4,8 +4,8 @@
 
 #include "machine/types.h"
 
-// The errorlevels, the same for every command. 4 (processor or DOS too old)
-// is set by the entry stub before any C++ runs.
+// The errorlevels, the same for every command. Under DOS 1, which has none,
+// the entry stub ends the program before any C++ runs.
 inline constexpr u8 kLevelActive = 0;
 inline constexpr u8 kLevelSuspended = 1;
 inline constexpr u8 kLevelNotInstalled = 2;

@@ -1,5 +1,5 @@
-// VELOCTL's main line. entry.asm (shared with VELOTAR) has refused an old
-// processor (errorlevel 4) and DOS 1, and set up the segments and the stack.
+// VELOCTL's main line. entry.asm (shared with VELOTAR) has refused DOS 1 and
+// set up the segments and the stack; any processor from the 8088 on will do.
 // Never a key prompt, no screen clearing: it is safe in AUTOEXEC.BAT and with
 // redirected output.
 #include "companion/companion.h"

@@ -16,7 +16,7 @@ constexpr char kUsage[] =
     "  VELOCTL /?     show this text\r\n"
     "\r\n"
     "Errorlevel: 0 installed and active, 1 installed and suspended, 2 not\r\n"
-    "installed, 3 wrong command line, 4 processor or DOS too old.\r\n";
+    "installed, 3 wrong command line.\r\n";
 
 }  // namespace
 

@@ -9,7 +9,7 @@ bits 16
 
 %include "msp430_registers.inc"
 
-global PrintString, WriteHandle, CloseHandle, SetVectorTo, DosCallForEsBx, KeepResident
+global PrintString, WriteHandle, CloseHandle, SetVectorTo, DosCallForEsBx, GetDosVersion, KeepResident
 global GetBreakState, SetBreakState, FreeMemory, ExitProgram, TerminateViaPsp
 
 section .text.machine_dos_calls progbits alloc exec nowrite align=1
@@ -56,6 +56,14 @@ DosCallForEsBx:
     mov dx, bx
     mov cx, es
     pop es
+    ret
+
+; Out: DX = the major version.
+GetDosVersion:
+    mov ax, 3000h
+    int 21h
+    mov dl, al
+    mov dh, 0
     ret
 
 ; In: DX = paragraphs, CL = exit code. Does not return.

@@ -63,6 +63,10 @@ void SetVectorTo(u8 vector, u16 offset, u16 segment);
 // segment again on return.
 u32 DosCallForEsBx(u16 ax);
 
+// AH=30h: the major version (00h under DOS 1). DOS 5 and later also change
+// BX and CX (the OEM and serial numbers), which the call may change anyway.
+u8 GetDosVersion();
+
 // AX=3100h: stays resident keeping the given paragraphs from the program
 // segment prefix on. Does not return.
 [[noreturn]] void KeepResident(u16 paragraphs, u8 exitCode);

@@ -4,6 +4,7 @@
 // the request register selected again afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -197,6 +198,21 @@ TEST(IrqTable, OneControllerShowsEightLines)
     EXPECT_EQ(all[8].substr(0, 3), "  7");
     EXPECT_TRUE(AccessesBy(m, run.result.psp, from, 0xA0, 0xA1).empty());
     EXPECT_FALSE(AccessesBy(m, run.result.psp, from, 0x20, 0x21).empty());
+}
+
+// The original PC's BIOS has no int 15h C0h: on its 8088, every newer
+// instruction trapped, the table has one controller's eight lines.
+TEST(IrqTable, PcWithoutConfigurationServiceShowsEightLines)
+{
+    pcsim::MachineConfig config;
+    config.cpu = pcsim::CpuKind::i8086;
+    config.systemConfig.supported = false;
+    Machine m(config);
+    const test::VelotarOutcome run = RunVeloctl(m, "/IRQ");
+    ASSERT_EQ(run.result.ending, Ending::Exit) << run.result.describe();
+    EXPECT_EQ(run.result.exitCode, 2);
+    EXPECT_EQ(std::count(run.result.console.begin(), run.result.console.end(), '\n'), 9) << run.result.console;
+    EXPECT_TRUE(run.violations.empty()) << run.violationReport;
 }
 
 }  // namespace

@@ -31,6 +31,15 @@ pcsim::MachineConfig WithLookalikeOnC0()
     return config;
 }
 
+// An XT's 8086 and an AT's 286, every instruction they lack trapped.
+pcsim::MachineConfig On(pcsim::CpuKind cpu, std::uint8_t model)
+{
+    pcsim::MachineConfig config;
+    config.cpu = cpu;
+    config.systemConfig.model = model;
+    return config;
+}
+
 pcsim::MachineConfig WithEmptyMultiplexVector()
 {
     pcsim::MachineConfig config;
@@ -47,6 +56,9 @@ TEST(Status, TextAndErrorlevelOfEachState)
         {"active", {}, "/I10 /I5", false, ActiveStatus(0xC0, 10, 5), 0},
         {"suspended", {}, "/I7 /I3", true, SuspendedStatus(0xC0, 7, 3), 1},
         {"behind a lookalike on C0h", WithLookalikeOnC0(), "/I5 /I10", false, ActiveStatus(0xC1, 5, 10), 0},
+        {"on an XT's 8086", On(pcsim::CpuKind::i8086, 0xFE), "/I3 /I4", false, ActiveStatus(0xC0, 3, 4), 0},
+        {"on an AT's 286", On(pcsim::CpuKind::i286, 0xFC), "/I10 /I5", true, SuspendedStatus(0xC0, 10, 5), 1},
+        {"no copy on an 8086", On(pcsim::CpuKind::i8086, 0xFE), nullptr, false, kNotInstalled, 2},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,7 +92,7 @@ TEST(Status, UsageKeepsTheStatusErrorlevel)
     EXPECT_EQ(none.result.exitCode, 2);
     EXPECT_EQ(none.result.console.rfind("VELOCTL shows and steers the installed copy of Velotar.\r\n", 0), 0u)
         << none.result.console;
-    EXPECT_NE(none.result.console.find("4 processor or DOS too old.\r\n"), std::string::npos);
+    EXPECT_NE(none.result.console.find("installed, 3 wrong command line.\r\n"), std::string::npos);
 
     const std::uint16_t psp = InstallVelotar(m, "/I10 /I5");
     const test::VelotarOutcome active = RunVeloctl(m, "/?", {}, psp);

@@ -1,6 +1,7 @@
-// Every instruction of the transient half's code is an 8086 instruction:
-// each input section of .text, as the linker map places it, disassembled on
-// its own (so that no padding can shift the decoding) by NASM's ndisasm.
+// Every instruction of the transient code of VELOTAR.EXE and VELOCTL.EXE is
+// an 8086 instruction: each input section of .text, as the program's linker
+// map places it, disassembled on its own (so that no padding can shift the
+// decoding) by NASM's ndisasm.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "support/build_outputs.h"
 #include "support/velotar_image.h"
 #include "support/velotar_map.h"
 
@@ -74,10 +76,18 @@ std::string Newer(const Decoded& d)
     return {};
 }
 
-TEST(InstructionScan, TheTransientCodeIsAll8086)
+struct Program {
+    const char* name;
+    std::filesystem::path exe;
+    std::string map;
+};
+
+class InstructionScan : public ::testing::TestWithParam<Program> {};
+
+TEST_P(InstructionScan, TheTransientCodeIsAll8086)
 {
-    const velotar::test::VelotarMap map(VELOTAR_MAP);
-    const velotar::test::VelotarImage exe(VELOTAR_EXE);
+    const velotar::test::VelotarMap map(GetParam().map);
+    const velotar::test::VelotarImage exe(GetParam().exe.string());
     const std::vector<std::uint8_t> image = exe.Image();
     const std::vector<velotar::test::MapSection> sections = map.InputSections(".text");
     ASSERT_GT(sections.size(), 10u) << "the map shows no code";
@@ -101,8 +111,14 @@ TEST(InstructionScan, TheTransientCodeIsAll8086)
     EXPECT_GT(instructions, 1000u);
 }
 
+INSTANTIATE_TEST_SUITE_P(
+    Programs, InstructionScan,
+    ::testing::Values(Program{"Velotar", velotar::test::VelotarExe(), VELOTAR_MAP},
+                      Program{"Veloctl", velotar::test::VeloctlExe(), VELOCTL_MAP}),
+    [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+
 // The scan itself: it finds what it is there to find.
-TEST(InstructionScan, NamesEachNewerForm)
+TEST(InstructionScanRule, NamesEachNewerForm)
 {
     const std::vector<std::pair<std::vector<std::uint8_t>, bool>> cases{
         {{0x60}, true},                    // pusha
