@@ -13,5 +13,11 @@ struct FunctionCase {
     CaseFunction run;
 };
 
+// case_runner.asm reads the table as the MSP430 lays it out.
+#if defined(__MSP430__)
+static_assert(sizeof(FunctionCase) == 4 && __builtin_offsetof(FunctionCase, run) == 2,
+              "case_runner.asm: FUNCTION_CASE_BYTES and RUN_OFFSET");
+#endif
+
 extern "C" const FunctionCase kFunctionCases[];
 extern "C" const uint16_t kFunctionCaseCount;
