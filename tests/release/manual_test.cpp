@@ -129,8 +129,8 @@ TEST(Manual, DescribesEverySwitchOfVeloctl)
 }
 
 // VELOTAR: 0 for every ending with a text or a report, FatalMessage's
-// index for the conditions found in the system; VELOCTL: its own levels,
-// and 4 from the entry stub the two programs share.
+// index for the conditions found in the system; VELOCTL: its own levels.
+// Neither has a level 4 any more: no processor is refused.
 TEST(Manual, ListsEveryErrorlevel)
 {
     const std::vector<std::string> velotar = Part("4. VELOTAR: installing and removing");
@@ -142,11 +142,8 @@ TEST(Manual, ListsEveryErrorlevel)
     for (unsigned level : {kLevelActive, kLevelSuspended, kLevelNotInstalled, kLevelWrongCommandLine}) {
         EXPECT_TRUE(ListsLevel(veloctl, level)) << "VELOCTL's errorlevel " << level;
     }
-    const std::string entry = ReadFile(ENTRY_STUB);
-    if (entry.find("EXIT_PROCESSOR_TOO_OLD equ 4") != std::string::npos) {
-        EXPECT_TRUE(ListsLevel(velotar, 4));
-        EXPECT_TRUE(ListsLevel(veloctl, 4));
-    }
+    EXPECT_FALSE(ListsLevel(velotar, 4));
+    EXPECT_FALSE(ListsLevel(veloctl, 4));
 }
 
 }  // namespace
