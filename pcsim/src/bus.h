@@ -34,6 +34,8 @@ public:
 
     // libx86emu's memory and port access callback.
     unsigned memio(uint32_t addr, uint32_t* val, unsigned type);
+    // An OUT made outside an instruction (Machine::out).
+    void out(uint16_t port, uint8_t value) { portOut(port, value, 1); }
     // The memory control blocks may have been changed behind DOS's back.
     void forgetOwners() { ownerGeneration_ = ~uint64_t(0); }
 

@@ -83,6 +83,7 @@ int Core::onInstruction() {
     if (config.trapNewerInstructions && trapMissingInstruction(lin)) return 1;
     watches.track();
     if (trace.on) trace.executed.push_back({cpu.tsc(), {cpu.x().R_CS, cpu.x().R_IP}});
+    if (tracer) tracer->sample();
     decodeNext(lin);
     // libx86emu noted the instruction's address before this hook ran; after
     // a delivery or a trap's jump the instruction about to run is elsewhere.
@@ -157,7 +158,10 @@ void Core::processEvents() {
         run.finish(Ending::BudgetExhausted);
         return;
     }
-    if (timer.tick(now)) lines.raise(0);
+    if (timer.tick(now)) {
+        if (tracer) tracer->tick(now);
+        lines.raise(0);
+    }
     for (auto& p : periodic) {
         if (now >= p.next) {
             lines.raise(p.line);
@@ -170,6 +174,17 @@ void Core::processEvents() {
     }
     keyboard.pressDue(now);
     recomputeNextEvent();
+}
+
+void Core::programLoaded(const RunOptions& o, uint16_t psp) {
+    LoadedProgram p{o.program.stem().string(), uint16_t(psp + 0x10)};
+    loaded.push_back(p);
+    if (tracer) tracer->programLoaded(p);
+}
+
+const Trace& Core::startTrace(const TraceConfig& config) {
+    tracer = std::make_unique<Tracer>(TracedDevices{cpu, pic, lines, portLog, scaffold, rom}, config, loaded);
+    return tracer->trace();
 }
 
 RunResult Core::execute(uint64_t budget) {

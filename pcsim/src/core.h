@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "bios.h"
@@ -29,6 +31,7 @@
 #include "run_control.h"
 #include "scaffold.h"
 #include "timer.h"
+#include "tracer.h"
 #include "traps.h"
 #include "watches.h"
 
@@ -63,6 +66,10 @@ struct Core {
     // ---- events (core.cpp) ----------------------------------------------
     void recomputeNextEvent();
     void processEvents();
+
+    // ---- programs and the trace (core.cpp) ------------------------------
+    void programLoaded(const RunOptions& o, uint16_t psp);
+    const Trace& startTrace(const TraceConfig& config);
 
     // ---- the processor and the address space ----------------------------
     MachineConfig config;
@@ -104,6 +111,9 @@ struct Core {
     uint64_t runEnd = ~uint64_t(0);
     std::vector<PeriodicIrq> periodic;
     std::multimap<uint64_t, int> oneShotIrqs;
+
+    std::vector<LoadedProgram> loaded;
+    std::unique_ptr<Tracer> tracer;  // while a trace is on
 };
 
 }  // namespace pcsim

@@ -13,7 +13,14 @@ public:
 
     void raise(int line) {
         pic_.raise(line);
+        if (line >= 0 && line < 16) raised_ = uint16_t(raised_ | (1u << line));
         update();
+    }
+    // The lines raised since the last call, a bit each.
+    uint16_t takeRaised() {
+        uint16_t r = raised_;
+        raised_ = 0;
+        return r;
     }
     // After anything else changed the controllers.
     void update() { pending_ = pic_.interruptPending(); }
@@ -33,6 +40,7 @@ public:
 private:
     Pic& pic_;
     bool pending_ = false;
+    uint16_t raised_ = 0;
 };
 
 }  // namespace pcsim

@@ -16,6 +16,7 @@ RunResult Machine::run(const RunOptions& options) {
     RunResult loaded = core_->dos.load(options);
     if (loaded.ending == Ending::LoadFailed) return loaded;
     core_->forgetInterrupted();
+    core_->programLoaded(options, loaded.psp);
     core_->run.start(loaded.psp);
     RunResult r = core_->execute(options.budget);
     r.psp = loaded.psp;
@@ -109,6 +110,7 @@ uint32_t Machine::mouseCalls() const { return core_->mouse.calls(); }
 const std::vector<uint16_t>& Machine::mouseCallAx() const { return core_->mouse.callAx(); }
 
 void Machine::raiseIrq(int line) { core_->lines.raise(line); }
+void Machine::out(uint16_t port, uint8_t value) { core_->bus.out(port, value); }
 
 void Machine::raiseIrqAt(int line, uint64_t instruction) {
     core_->oneShotIrqs.emplace(instruction, line);
@@ -174,5 +176,9 @@ void Machine::traceInstructions(bool on) {
     core_->trace.on = on;
 }
 const std::vector<ExecutedInstruction>& Machine::executedInstructions() const { return core_->trace.executed; }
+
+const Trace& Machine::startTrace(const TraceConfig& config) { return core_->startTrace(config); }
+void Machine::stopTrace() { core_->tracer.reset(); }
+const Trace* Machine::trace() const { return core_->tracer ? &core_->tracer->trace() : nullptr; }
 
 }  // namespace pcsim

@@ -35,7 +35,9 @@ public:
         for (int v = 0x78; v < 0x100; ++v) setVector(mem_, uint8_t(v), {});
 
         emitBios();
+        rom_.dosCodeBegin = e_.here();
         emitDos();
+        rom_.dosCodeEnd = e_.here();
         emitDefaultIrqHandlers();
         return rom_;
     }

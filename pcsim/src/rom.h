@@ -15,6 +15,7 @@ struct RomPoints {
     FarPtr kbdReadWait;
     FarPtr terminateAddress;  // int 22h at power-on
     FarPtr shellStackTop;
+    FarPtr dosCodeBegin, dosCodeEnd;  // DOS's code; the rest (but the idle loop, the shell's) is the BIOS's
 };
 
 // Writes the ROM's code, points the vector table at it, and puts the

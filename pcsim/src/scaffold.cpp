@@ -97,6 +97,7 @@ SoftwareRoutine& Scaffold::installRoutine(uint8_t vector, const RoutineScript& s
     }
     if (script.chains()) e.jmpFarCsMem(at.offset);
     else e.iret();
+    routineCode_.push_back({at.linear(), e.here().linear(), vector});
     mem_.setFarPtr(uint32_t(vector) * 4, rt->entry);
     return *rt;
 }
@@ -114,6 +115,12 @@ ChainHook& Scaffold::hookVector(uint8_t vector) {
     });
     mem_.setFarPtr(uint32_t(vector) * 4, h->entry);
     return *h;
+}
+
+std::optional<uint8_t> Scaffold::routineAt(uint32_t linear) const {
+    for (const auto& r : routineCode_)
+        if (linear >= r.begin && linear < r.end) return r.vector;
+    return std::nullopt;
 }
 
 const MultiplexProgramCalls* Scaffold::multiplexProgram(uint8_t id) const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "cpu.h"
@@ -24,6 +25,8 @@ public:
     SoftwareRoutine& installRoutine(uint8_t vector, const RoutineScript& script);
     ChainHook& hookVector(uint8_t vector);
     const MultiplexProgramCalls* multiplexProgram(uint8_t id) const;
+    // The vector of the scripted routine whose code holds `linear`, if any.
+    std::optional<uint8_t> routineAt(uint32_t linear) const;
 
 private:
     FarPtr alloc(uint16_t bytes);
@@ -36,6 +39,11 @@ private:
     const RomPoints& rom_;
     uint16_t next_ = 0;
     std::deque<SoftwareRoutine> routines_;
+    struct RoutineCode {
+        uint32_t begin, end;
+        uint8_t vector;
+    };
+    std::vector<RoutineCode> routineCode_;
     std::deque<ChainHook> hooks_;
     std::deque<MultiplexProgramCalls> multiplexCalls_;
 };

@@ -49,6 +49,14 @@ Run options:
   --env NAME=value         environment string; repeatable
   --key KEY                a key typed when the program waits; repeatable
   --raw                    console bytes as they are, not converted
+  --trace FILE.vcd         write a Value Change Dump of the interrupt flow:
+                           IRQ requests, IRR/ISR/IMR, IF, the kind of code
+                           running, port accesses, timer ticks (one time
+                           unit per instruction)
+  --timeline FILE.svg      draw the same trace as an SVG timing diagram
+  --trace-code MAP:SYM,... name the code of symbols SYM in the GNU ld map
+                           MAP in the trace, for the program named like MAP
+                           (build/VELOTAR.MAP: VELOTAR.EXE); repeatable
   --help                   this text
 
 Session steps (in FILE one a line, '#' starts a comment; or --step):
@@ -61,8 +69,8 @@ esc, space, tab, ctrl-c, ctrl-break.  Numbers are decimal unless written
 Exit status: the program's exit code (exit or keep resident) or 0
 (terminate, Ctrl-C) after the last run; 125 when it ended otherwise (budget,
 key wait, halt, fault); 64 for a bad command line or script, 66 when a
-program cannot be loaded or a script cannot be read, 70 when pcsim itself
-fails (its scaffold area full, say).
+program, a script or a map cannot be read, 73 when a trace cannot be
+written, 70 when pcsim itself fails (its scaffold area full, say).
 )";
 
 }  // namespace
@@ -82,6 +90,7 @@ int main(int argc, char** argv) {
             std::string line = "run";
             for (const auto& a : o.program) line += " " + a;
             s.step(line);
+            s.finish();
             return s.status();
         }
         if (o.sessionFile) {
@@ -93,10 +102,17 @@ int main(int argc, char** argv) {
             s.script(in, *o.sessionFile);
         }
         for (const auto& st : o.steps) s.step(st);
+        s.finish();
         return s.status();
     } catch (const UsageError& e) {
         std::cerr << "pcsim: " << e.what() << "\n";
         return 64;
+    } catch (const UnreadableFile& e) {
+        std::cerr << "pcsim: " << e.what() << "\n";
+        return 66;
+    } catch (const UnwritableFile& e) {
+        std::cerr << "pcsim: " << e.what() << "\n";
+        return 73;
     } catch (const std::exception& e) {
         std::cerr << "pcsim: " << e.what() << "\n";
         return 70;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "pcsim/linker_map.h"
 
 namespace pcsim::tool {
 
@@ -97,6 +102,25 @@ UartConfig parseUart(const std::string& t) {
     return u;
 }
 
+// MAP:SYMBOL[,SYMBOL...]: code of the program the map belongs to (its file
+// name without extension).
+std::vector<TracedCode> parseTracedCode(const std::string& text) {
+    auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon + 1 == text.size())
+        throw UsageError("bad --trace-code '" + text + "': expected MAP:SYMBOL[,SYMBOL...]");
+    std::filesystem::path map = text.substr(0, colon);
+    std::vector<std::string> symbols;
+    std::istringstream list(text.substr(colon + 1));
+    for (std::string s; std::getline(list, s, ',');)
+        if (!s.empty()) symbols.push_back(s);
+    std::ifstream in(map);
+    if (!in) throw UnreadableFile("cannot read linker map " + map.string());
+    std::string error;
+    auto code = tracedCodeFromMap(in, map.stem().string(), symbols, error);
+    if (!error.empty()) throw UsageError(map.string() + ": " + error);
+    return code;
+}
+
 }  // namespace
 
 uint64_t parseNumber(const std::string& text, const std::string& what) {
@@ -108,6 +132,8 @@ uint64_t parseNumber(const std::string& text, const std::string& what) {
         throw UsageError("bad " + what + " '" + text + "': expected a number");
     return std::stoull(t);
 }
+
+uint64_t parseHexNumber(const std::string& text, const std::string& what) { return parseHex(text, what); }
 
 uint8_t parseVector(const std::string& text) { return byteOf(text, "vector '" + text + "'"); }
 
@@ -179,6 +205,12 @@ Options parseOptions(const std::vector<std::string>& args) {
         else if (a == "--raw") o.raw = true;
         else if (a == "--session") o.sessionFile = value(a);
         else if (a == "--step") o.steps.push_back(value(a));
+        else if (a == "--trace") o.traceFile = value(a);
+        else if (a == "--timeline") o.timelineFile = value(a);
+        else if (a == "--trace-code") {
+            auto code = parseTracedCode(value(a));
+            o.trace.code.insert(o.trace.code.end(), code.begin(), code.end());
+        }
         else throw UsageError("unknown option " + a);
     }
     for (; i < args.size(); ++i) o.program.push_back(args[i]);

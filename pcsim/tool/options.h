@@ -10,11 +10,20 @@
 
 #include "pcsim/config.h"
 #include "pcsim/keyboard.h"
+#include "pcsim/interrupt_trace.h"
 
 namespace pcsim::tool {
 
 // A mistake in the command line or a session script.
 struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A file pcsim was given that it cannot read (status 66) or write (73).
+struct UnreadableFile : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+struct UnwritableFile : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
@@ -28,6 +37,9 @@ struct Options {
     std::optional<std::string> sessionFile;
     std::vector<std::string> steps;  // --step, in order
     std::vector<std::string> program;  // PROGRAM ARGS...
+    std::optional<std::string> traceFile;     // --trace FILE.vcd
+    std::optional<std::string> timelineFile;  // --timeline FILE.svg
+    TraceConfig trace;                        // code named by --trace-code
 };
 
 Options parseOptions(const std::vector<std::string>& args);
@@ -35,6 +47,8 @@ Options parseOptions(const std::vector<std::string>& args);
 // Number parsing shared with the session steps; hexadecimal with 0x or a
 // trailing h, decimal otherwise.
 uint64_t parseNumber(const std::string& text, const std::string& what);
+// A number that is always hexadecimal ("21", "0x21", "21h").
+uint64_t parseHexNumber(const std::string& text, const std::string& what);
 // A vector number: always hexadecimal ("08", "2F", "0x70", "70h").
 uint8_t parseVector(const std::string& text);
 // A serial port's base address: hexadecimal, 1 to FFF8h ("3F8", "0x3F8",

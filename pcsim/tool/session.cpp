@@ -1,6 +1,7 @@
 #include "session.h"
 
 #include <cstdio>
+#include <fstream>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -55,6 +56,28 @@ int irqLine(const std::string& t) {
 Session::Session(const Options& options, std::ostream& out)
     : options_(options), out_(out), machine_(options.machine), snapshot_(machine_.vectors()) {
     for (const Key& k : options.keys) machine_.typeKey(k);
+    if (options.traceFile || options.timelineFile) machine_.startTrace(options.trace);
+}
+
+void Session::trace(const Words&, const std::string&) {
+    if (!machine_.trace()) throw UsageError("trace needs --trace FILE.vcd or --timeline FILE.svg");
+    machine_.startTrace(options_.trace);
+}
+
+void Session::finish() {
+    const Trace* t = machine_.trace();
+    if (!t) return;
+    auto write = [&](const std::optional<std::string>& path, void (*writer)(const Trace&, std::ostream&),
+                     const char* what) {
+        if (!path) return;
+        std::ofstream file(*path, std::ios::binary);
+        if (file) writer(*t, file);
+        if (!file) throw UnwritableFile("cannot write " + *path);
+        out_ << "pcsim: " << what << " written to " << *path << " (instructions " << t->begin() << " to "
+             << t->end() << ")\n";
+    };
+    write(options_.traceFile, writeVcd, "trace");
+    write(options_.timelineFile, writeTimeline, "timeline");
 }
 
 void Session::script(std::istream& in, const std::string& name) {
@@ -82,6 +105,7 @@ const Session::Step Session::kSteps[] = {
     {"key", "KEY...", "keys typed when a program waits for one", 1, &Session::key},
     {"key-at", "N KEY", "a key pressed at instruction N", 2, &Session::keyAt},
     {"key-after-output", "N KEY", "a key pressed once N console bytes were written", 2, &Session::keyAfterOutput},
+    {"out", "PORT VALUE", "the program (or the shell) writes VALUE to PORT (hex)", 2, &Session::out},
     {"irq", "LINE", "raise IRQ LINE (0-15) now", 1, &Session::irq},
     {"irq-at", "N LINE", "raise it at instruction N", 2, &Session::irqAt},
     {"irq-every", "N LINE", "raise it every N instructions", 2, &Session::irqEvery},
@@ -96,6 +120,7 @@ const Session::Step Session::kSteps[] = {
                                   "(far jump to the previous handler instead of IRET)", 1, &Session::routine},
     {"watch", "VECTOR", "record entries and exits of VECTOR's handler", 1, &Session::watch},
     {"snapshot", "", "remember the vector table for \"show vectors changed\"", 0, &Session::snapshot},
+    {"trace", "", "start the trace (--trace, --timeline) over from here", 0, &Session::trace},
     {"show", "WHAT", "the machine's state; WHAT is one of these:", 1, &Session::show},
 };
 
@@ -204,6 +229,13 @@ void Session::keyAt(const Words& w, const std::string&) {
 
 void Session::keyAfterOutput(const Words& w, const std::string&) {
     machine_.typeKeyAfterOutput(parseKey(w[2]), size_t(parseNumber(w[1], "byte count")));
+}
+
+void Session::out(const Words& w, const std::string&) {
+    uint64_t port = parseHexNumber(w[1], "port '" + printable(w[1]) + "'");
+    uint64_t value = parseHexNumber(w[2], "port value '" + printable(w[2]) + "'");
+    if (port > 0xFFFF || value > 0xFF) throw UsageError("out needs a port up to FFFF and a byte value");
+    machine_.out(uint16_t(port), uint8_t(value));
 }
 
 void Session::irq(const Words& w, const std::string&) { machine_.raiseIrq(irqLine(w[1])); }
@@ -365,8 +397,8 @@ void Session::showPorts(const Words& w, const std::string&) {
     uint16_t first = 0, last = 0xFFFF;
     if (!w.empty()) {
         auto dash = w[0].find('-');
-        first = uint16_t(parseNumber(w[0].substr(0, dash) + "h", "port"));
-        last = dash == std::string::npos ? first : uint16_t(parseNumber(w[0].substr(dash + 1) + "h", "port"));
+        first = uint16_t(parseHexNumber(w[0].substr(0, dash), "port"));
+        last = dash == std::string::npos ? first : uint16_t(parseHexNumber(w[0].substr(dash + 1), "port"));
     }
     for (const auto& a : machine_.portLog().forRange(first, last)) {
         out_ << a.instruction << " " << (a.isOut ? "out " : "in  ") << hex(a.port, 4) << " " << hex(a.value, a.width * 2)

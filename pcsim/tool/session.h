@@ -37,6 +37,8 @@ public:
 
     // The exit status the tool should return after the last run.
     int status() const { return status_; }
+    // Writes the trace files asked for (--trace, --timeline), and says where.
+    void finish();
 
     // The steps' part of --help, one entry per step of the table the
     // dispatcher uses.
@@ -57,6 +59,7 @@ private:
     void key(const Words& w, const std::string& line);
     void keyAt(const Words& w, const std::string& line);
     void keyAfterOutput(const Words& w, const std::string& line);
+    void out(const Words& w, const std::string& line);
     void irq(const Words& w, const std::string& line);
     void irqAt(const Words& w, const std::string& line);
     void irqEvery(const Words& w, const std::string& line);
@@ -66,6 +69,7 @@ private:
     void routine(const Words& w, const std::string& line);
     void watch(const Words& w, const std::string& line);
     void snapshot(const Words& w, const std::string& line);
+    void trace(const Words& w, const std::string& line);
     void show(const Words& w, const std::string& line);
     void showVectors(const Words& w, const std::string& line);
     void showMasks(const Words& w, const std::string& line);

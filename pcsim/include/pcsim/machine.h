@@ -31,6 +31,7 @@
 #include "pcsim/routine.h"
 #include "pcsim/run_result.h"
 #include "pcsim/trace.h"
+#include "pcsim/interrupt_trace.h"
 #include "pcsim/types.h"
 #include "pcsim/uart.h"
 #include "pcsim/watch.h"
@@ -175,6 +176,10 @@ public:
     // instruction boundary where IF is set, there is no STI/MOV SS shadow,
     // and the controllers let it through.
     void raiseIrq(int line);
+    // An OUT of a byte by the program that runs (or the shell between
+    // runs): the device sees it and the port log records it, at the
+    // current CS:IP.
+    void out(uint16_t port, uint8_t value);
     void raiseIrqAt(int line, uint64_t instruction);
     // Every `period` instructions, the first at `firstAt` (0: one period
     // from now).
@@ -215,6 +220,14 @@ public:
     // the trace; starting clears what an earlier trace held.
     void traceInstructions(bool on);
     const std::vector<ExecutedInstruction>& executedInstructions() const;
+
+    // ---- The interrupt trace (interrupt_trace.h) -------------------------
+    // Starts a trace now, in place of one that was on; programs loaded
+    // before are named by `config` as well.
+    const Trace& startTrace(const TraceConfig& config = {});
+    void stopTrace();
+    // The trace that is on, or nullptr.
+    const Trace* trace() const;
 
 private:
     std::unique_ptr<Core> core_;
