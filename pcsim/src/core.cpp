@@ -176,8 +176,8 @@ void Core::processEvents() {
     recomputeNextEvent();
 }
 
-void Core::programLoaded(const RunOptions& o, uint16_t psp) {
-    LoadedProgram p{o.program.stem().string(), uint16_t(psp + 0x10)};
+void Core::programLoaded(const RunOptions& o) {
+    LoadedProgram p{o.program.stem().string(), dos.codeBase()};
     loaded.push_back(p);
     if (tracer) tracer->programLoaded(p);
 }

@@ -68,7 +68,7 @@ struct Core {
     void processEvents();
 
     // ---- programs and the trace (core.cpp) ------------------------------
-    void programLoaded(const RunOptions& o, uint16_t psp);
+    void programLoaded(const RunOptions& o);
     const Trace& startTrace(const TraceConfig& config);
 
     // ---- the processor and the address space ----------------------------

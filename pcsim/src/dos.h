@@ -38,6 +38,9 @@ public:
     RunResult load(const RunOptions& o);
 
     uint16_t currentPsp() const { return currentPsp_; }
+    // Where the last program loaded counts its code offsets from, as its
+    // linker did: an EXE's load segment, a .COM's PSP.
+    uint16_t codeBase() const { return codeBase_; }
     void setCurrentPsp(uint16_t psp) { currentPsp_ = psp; }
     bool breakOn() const { return breakOn_; }
 
@@ -71,6 +74,7 @@ private:
     const RomPoints& rom_;
 
     uint16_t currentPsp_ = layout::shellPsp;
+    uint16_t codeBase_ = 0;
     bool breakOn_ = false;
     bool breakPending_ = false;  // Ctrl-Break seen by DOS's int 1Bh handler
     ConsoleOutput output_;

@@ -16,7 +16,7 @@ RunResult Machine::run(const RunOptions& options) {
     RunResult loaded = core_->dos.load(options);
     if (loaded.ending == Ending::LoadFailed) return loaded;
     core_->forgetInterrupted();
-    core_->programLoaded(options, loaded.psp);
+    core_->programLoaded(options);
     core_->run.start(loaded.psp);
     RunResult r = core_->execute(options.budget);
     r.psp = loaded.psp;

@@ -62,7 +62,7 @@ void Tracer::set(uint64_t time, size_t signal, uint32_t value) {
 }
 
 void Tracer::programLoaded(const LoadedProgram& p) {
-    uint32_t base = uint32_t(p.loadSegment) << 4;
+    uint32_t base = uint32_t(p.codeBase) << 4;
     std::vector<Range> added;
     for (const auto& c : config_.code) {
         if (!sameName(c.program, p.name) || c.end <= c.begin) continue;

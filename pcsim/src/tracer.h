@@ -17,10 +17,11 @@
 
 namespace pcsim {
 
-// A program the loader placed, by file name without extension.
+// A program the loader placed, by file name without extension, and the
+// segment its linker's offsets count from.
 struct LoadedProgram {
     std::string name;
-    uint16_t loadSegment;
+    uint16_t codeBase;
 };
 
 struct TracedDevices {

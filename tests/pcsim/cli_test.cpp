@@ -165,8 +165,52 @@ INSTANTIATE_TEST_SUITE_P(
                       BadInput{"bad_uart_base", "--step 'uart-event 3G8 rx'", 64, "bad UART base '3G8'"},
                       BadInput{"uart_base_zero", "--uart 0 x.com", 64, "bad UART base address 0"},
                       BadInput{"no_uart_there", "--step 'show uart 3E8'", 64, "no UART at 3E8"},
+                      BadInput{"out_beyond_a_byte", "--step 'out 21 100'", 64, "out needs a port up to FFFF and a byte"},
+                      BadInput{"trace_step_without_file", "--step trace", 64, "trace needs --trace FILE.vcd"},
+                      BadInput{"trace_code_without_symbols", "--trace-code X.MAP x.com", 64,
+                               "bad --trace-code 'X.MAP': expected MAP:SYMBOL"},
+                      BadInput{"unreadable_map", "--trace-code /nonexistent/X.MAP:Handler x.com", 66,
+                               "cannot read linker map /nonexistent/X.MAP"},
+                      BadInput{"unwritable_trace", "--trace /nonexistent/t.vcd --step 'idle 10'", 73,
+                               "cannot write /nonexistent/t.vcd"},
                       BadInput{"missing_script", "--session /nonexistent/script", 66, "cannot read session file"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, TraceAndTimelineOfARunAreWrittenAndNamed) {
+    std::string vcd = scriptFile("run.vcd", ""), svg = scriptFile("run.svg", "");
+    auto r = tool("--trace " + vcd + " --timeline " + svg + " " + fixture("hello.com").string());
+    EXPECT_EQ(r.status, 7) << r.output;
+    EXPECT_NE(r.output.find("pcsim: trace written to " + vcd + " (instructions 0 to "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("pcsim: timeline written to " + svg), std::string::npos) << r.output;
+    std::ifstream v(vcd), t(svg);
+    std::string vcdText((std::istreambuf_iterator<char>(v)), std::istreambuf_iterator<char>());
+    std::string svgText((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
+    EXPECT_NE(vcdText.find("$enddefinitions $end"), std::string::npos);
+    EXPECT_NE(vcdText.find(" BIOS $end"), std::string::npos);
+    EXPECT_EQ(svgText.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svgText.find("<title>DOS</title>"), std::string::npos);
+}
+
+TEST(Cli, TraceCodeNamesTheSymbolsOfAMapAndRefusesOthers) {
+    // HELLO.MAP beside nothing in particular: the program it names is HELLO.
+    auto dir = std::filesystem::temp_directory_path() / ("pcsim_cli_" + std::to_string(getpid()) + "_map");
+    std::filesystem::create_directories(dir);
+    std::string map = (dir / "HELLO.MAP").string();
+    std::ofstream(map) << "Linker script and memory map\n\n"
+                          ".text           0x00000100       0x40\n"
+                          " .text          0x00000100       0x40 hello.o\n"
+                          "                0x00000100                start\n";
+    std::string svg = (dir / "hello.svg").string();
+    auto r = tool("--timeline " + svg + " --trace-code " + map + ":start " + fixture("hello.com").string());
+    EXPECT_EQ(r.status, 7) << r.output;
+    std::ifstream t(svg);
+    std::string svgText((std::istreambuf_iterator<char>(t)), std::istreambuf_iterator<char>());
+    EXPECT_NE(svgText.find("<title>start</title>"), std::string::npos);  // the .COM's code, from its PSP:0100h
+    auto bad = tool("--trace-code " + map + ":start,finish " + fixture("hello.com").string());
+    EXPECT_EQ(bad.status, 64);
+    EXPECT_NE(bad.output.find("the linker map names no code symbol finish"), std::string::npos) << bad.output;
+    std::filesystem::remove_all(dir);
+}
 
 TEST(Cli, ScriptErrorsNameTheLine) {
     std::string path = scriptFile("bad.txt", "show masks\n\nroutine 0D spend=0\n");

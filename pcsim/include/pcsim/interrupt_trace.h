@@ -23,8 +23,9 @@
 
 namespace pcsim {
 
-// Code of a loaded program that the trace names: offsets [begin, end) from
-// its load segment (PSP+10h).  A range with an empty name is code the named
+// Code of a loaded program that the trace names: offsets [begin, end) as
+// its linker counted them, from an EXE's load segment (PSP+10h unless it
+// loads high) or from a .COM's PSP.  A range with an empty name is code the named
 // parts share (helpers they call): it runs as whatever named code was
 // running before it, and as "other" after anything else.
 struct TracedCode {
@@ -32,6 +33,7 @@ struct TracedCode {
     std::string program;  // the program's file name without extension, any case: "VELOTAR"
     uint32_t begin = 0;
     uint32_t end = 0;
+    bool operator==(const TracedCode&) const = default;
 };
 
 struct TraceConfig {
