@@ -1,9 +1,11 @@
 #include "pcsim_run.h"
 
 #include <fstream>
+#include <stdexcept>
 
 #include "control/irq_vector.h"
 #include "pcsim/machine.h"
+#include "support/build_outputs.h"
 #include "support/velotar_start.h"
 
 namespace velotar::demo {
@@ -67,12 +69,13 @@ std::string CallsText(std::size_t calls)
 
 }  // namespace
 
-Report RunInPcsim(const fs::path& workDir, const std::string& why)
+PcsimRun RunInPcsim(const fs::path& workDir, const std::string& why)
 {
     fs::create_directories(workDir);
     DemoMachine demo;
 
-    Report report;
+    PcsimRun run;
+    Report& report = run.report;
     report.introduction = {why + ": the same scenario runs in pcsim, our virtual PC.",
                            "A scripted routine on IRQ " + std::to_string(kSoftwareIrq) +
                                " counts its calls; pcsim raises IRQ " + std::to_string(kHardwareIrq) + " " +
@@ -85,13 +88,31 @@ Report RunInPcsim(const fs::path& workDir, const std::string& why)
             const std::string console = demo.Velotar(step.text);
             std::ofstream(workDir / ("STEP" + std::to_string(number) + ".TXT"), std::ios::binary) << console;
             report.steps.push_back({VelotarHeading(step), console});
+            // The trace begins once Velotar is resident and ends after the removal.
+            if (!demo.Machine().trace()) {
+                demo.Machine().startTrace(test::VelotarTrace());
+            }
         }
         ++number;
     }
-    // Whatever else records the run of demo.Machine() (a waveform or a
-    // timeline of its interrupts) is written into workDir here.
+    const pcsim::Trace& trace = *demo.Machine().trace();
+    run.waveform = workDir / "interrupts.vcd";
+    run.timeline = workDir / "interrupts.svg";
+    std::ofstream waveform(run.waveform, std::ios::binary), timeline(run.timeline, std::ios::binary);
+    pcsim::writeVcd(trace, waveform);
+    pcsim::writeTimeline(trace, timeline);
+    if (!waveform || !timeline) {
+        throw std::runtime_error("cannot write the trace into " + workDir.string());
+    }
     report.closing = "(pcsim's console output, one file per run of Velotar: " + workDir.string() + ")";
-    return report;
+    return run;
+}
+
+std::string TraceFilesText(const PcsimRun& run)
+{
+    return "The interrupts in pcsim, with Velotar resident and through its removal:\n"
+           "  waveform for GTKWave: " + run.waveform.string() + "\n"
+           "  timeline picture:     " + run.timeline.string() + "\n";
 }
 
 }  // namespace velotar::demo

@@ -4,6 +4,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "pcsim/linker_map.h"
+
 namespace velotar::test {
 
 const std::filesystem::path& VelotarExe()
@@ -32,6 +34,18 @@ std::uint16_t SymbolOffset(const std::string& name)
 pcsim::FarPtr ProgramSymbol(std::uint16_t psp, const std::string& name)
 {
     return pcsim::FarPtr{ImageSegment(psp), SymbolOffset(name)};
+}
+
+pcsim::TraceConfig VelotarTrace()
+{
+    std::ifstream in(VELOTAR_MAP);
+    std::string error;
+    pcsim::TraceConfig config;
+    config.code = pcsim::tracedCodeFromMap(in, "VELOTAR", {"RedirectHandler", "MaskFollower", "MultiplexService"}, error);
+    if (!error.empty()) {
+        throw std::runtime_error(std::string(VELOTAR_MAP) + ": " + error);
+    }
+    return config;
 }
 
 const std::string& NoticeText()

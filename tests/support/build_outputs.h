@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "pcsim/interrupt_trace.h"
 #include "pcsim/types.h"
 #include "support/velotar_map.h"
 
@@ -29,6 +30,11 @@ std::uint16_t SymbolOffset(const std::string& name);
 // starts at PSP+10h, in the segment all of the program shares.
 inline std::uint16_t ImageSegment(std::uint16_t psp) { return static_cast<std::uint16_t>(psp + 0x10); }
 pcsim::FarPtr ProgramSymbol(std::uint16_t psp, const std::string& name);
+
+// A trace configuration that names Velotar's resident handlers
+// (RedirectHandler, MaskFollower, MultiplexService) from the linker map, for
+// pcsim::Machine::startTrace.
+pcsim::TraceConfig VelotarTrace();
 
 // resident/notice.txt, the one copy of the notice.
 const std::string& NoticeText();

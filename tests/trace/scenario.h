@@ -1,6 +1,6 @@
 // The traced scenario: software on IRQ 5 (the primary controller) with its
 // routine on INT 0Dh, VELOTAR /I10 /I5 installed, and a trace that names
-// Velotar's handlers from the linker map.
+// Velotar's handlers from the linker map (test::VelotarTrace).
 #pragma once
 
 #include <sys/wait.h>
@@ -14,28 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "pcsim/linker_map.h"
 #include "pcsim/machine.h"
 #include "support/build_outputs.h"
 #include "support/velotar_start.h"
 
 namespace velotar::trace {
-
-inline const std::vector<std::string> kTracedHandlers{"RedirectHandler", "MaskFollower", "MultiplexService"};
-
-inline pcsim::TraceConfig VelotarTrace()
-{
-    std::filesystem::path map = test::VelotarExe();
-    map.replace_extension(".MAP");
-    std::ifstream in(map);
-    std::string error;
-    pcsim::TraceConfig config;
-    config.code = pcsim::tracedCodeFromMap(in, "VELOTAR", kTracedHandlers, error);
-    if (!error.empty()) {
-        throw std::runtime_error(error);
-    }
-    return config;
-}
 
 // The machine with the software's routine and Velotar installed; false
 // when the installation did not end as it should.

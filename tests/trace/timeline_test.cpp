@@ -123,7 +123,7 @@ TEST(Timeline, TheSameRunDrawsTheSameBytes)
     for (auto& svg : drawn) {
         pcsim::Machine m;
         ASSERT_TRUE(Install(m));
-        m.startTrace(VelotarTrace());
+        m.startTrace(test::VelotarTrace());
         m.raiseIrq(10);
         m.idle(60'000);
         std::ostringstream out;

@@ -29,7 +29,7 @@ void TraceOneInterrupt(TracedInterrupt& t)
 {
     ASSERT_TRUE(Install(t.machine));
     t.watch = &t.machine.watchVector(0x72);
-    t.begin = t.machine.startTrace(VelotarTrace()).begin();
+    t.begin = t.machine.startTrace(test::VelotarTrace()).begin();
     t.machine.raiseIrq(10);
     t.machine.idle(60'000);  // past the next timer tick
     std::ostringstream out;
