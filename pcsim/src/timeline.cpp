@@ -78,17 +78,22 @@ private:
     std::vector<int> xs_;
 };
 
-// A box with a text on a row, in the lane where it does not cover another.
+// A box on a row, with a text on it or at its right ("EOI A0h" beside the
+// access's mark), lifted to the first lane where the text covers no other.
 struct Mark {
     uint64_t time;
-    int x, width, row, lane;
+    int x, width;
     std::string fill, label;
+    bool textBeside = false;
+    int row = 0, lane = 0;
 };
 
 struct Row {
     std::string name;
     int lanes = 1;
     int y = 0;
+    int height() const { return kRowHeight + (lanes - 1) * kLaneHeight; }
+    int baseline() const { return y + height() - 4; }
 };
 
 // What the timeline writes on a port access: the controllers' EOIs, and
@@ -98,141 +103,167 @@ std::string portLabel(const Trace& trace, const Trace::PortEvent& p) {
     bool command = p.port == 0x20 || p.port == 0xA0, mask = p.port == 0x21 || p.port == 0xA1;
     uint32_t v = p.value & 0xFF;
     if (command && (v == 0x20 || (v & 0xF8) == 0x60)) return "EOI " + hex(p.port, 2) + "h";
+    if (!mask || p.code >= trace.signals().size()) return "";
     const auto& code = trace.signals()[p.code].name;
     bool named = code != Trace::kBios && code != Trace::kDos && code != Trace::kRoutine && code != Trace::kOther;
-    if (mask && named) return "mask follow";
-    return "";
+    return named ? "mask follow" : "";
+}
+
+// The rows and what is on them.
+class Layout {
+public:
+    Layout(const Trace& trace, const TimeAxis& axis) : trace_(trace), axis_(axis) {
+        addRequests();
+        addRegisters();
+        addCode();
+        addPorts();
+        int y = kTop;
+        for (auto& r : rows_) {
+            r.y = y;
+            y += r.height();
+        }
+        bottom_ = y;
+        std::stable_sort(marks_.begin(), marks_.end(), [](const Mark& a, const Mark& b) { return a.time < b.time; });
+    }
+    const std::vector<Row>& rows() const { return rows_; }
+    const std::vector<Mark>& marks() const { return marks_; }
+    int bottom() const { return bottom_; }
+
+private:
+    void row(std::string name) { rows_.push_back({std::move(name)}); }
+    void place(Mark m) {
+        m.row = int(rows_.size() - 1);
+        int textEnd = m.x + std::max(m.width, int(m.label.size()) * kCharWidth + (m.textBeside ? 6 : 4));
+        for (m.lane = 0; laneEnd_.count({m.row, m.lane}) && laneEnd_[{m.row, m.lane}] > m.x; ++m.lane) {
+        }
+        laneEnd_[{m.row, m.lane}] = textEnd;
+        rows_.back().lanes = std::max(rows_.back().lanes, m.lane + 1);
+        marks_.push_back(std::move(m));
+    }
+    int span(uint64_t from, uint64_t to) const { return std::max(2, axis_.at(to) - axis_.at(from)); }
+
+    // The request lines that were raised: a pulse each time.
+    void addRequests() {
+        const auto& signals = trace_.signals();
+        for (size_t s = 0; s < signals.size(); ++s) {
+            if (signals[s].scope != "irq") continue;
+            bool used = false;
+            for (const auto& c : trace_.changes()) {
+                if (c.signal != s || !c.value) continue;
+                if (!used) row("IRQ " + signals[s].name.substr(3));
+                used = true;
+                place({c.time, axis_.at(c.time), 4, "#000000", ""});
+            }
+        }
+    }
+
+    // The registers and IF that changed: their value from change to change.
+    void addRegisters() {
+        const auto& signals = trace_.signals();
+        for (size_t s = 0; s < signals.size(); ++s) {
+            const auto& sig = signals[s];
+            if (sig.scope != "primary" && sig.scope != "secondary" && sig.scope != "cpu") continue;
+            std::vector<std::pair<uint64_t, uint32_t>> values{{trace_.begin(), trace_.valueAt(s, trace_.begin())}};
+            for (const auto& c : trace_.changes())
+                if (c.signal == s && c.time > trace_.begin()) values.push_back({c.time, c.value});
+            if (values.size() < 2) continue;
+            row(sig.scope == "cpu" ? sig.name : sig.scope + " " + sig.name);
+            bool flag = sig.width == 1;
+            for (size_t i = 0; i < values.size(); ++i) {
+                auto [from, value] = values[i];
+                uint64_t to = i + 1 < values.size() ? values[i + 1].first : trace_.end();
+                if (flag && !value) continue;
+                place({from, axis_.at(from), span(from, to), flag ? "#616161" : "#eceff1", flag ? "" : hex(value, 2)});
+            }
+        }
+    }
+
+    // The kinds of code that ran: a span each time, labelled where the
+    // label fits and on the first span that has it.
+    void addCode() {
+        const auto& code = trace_.codeSignals();
+        for (size_t k = 0; k < code.size(); ++k) {
+            bool ran = std::any_of(trace_.spans().begin(), trace_.spans().end(),
+                                   [&](const Trace::Span& sp) { return sp.signal == code[k]; });
+            if (!ran) continue;
+            row(trace_.signals()[code[k]].name);
+            const char* fill = kPalette[k % (sizeof kPalette / sizeof kPalette[0])];
+            std::set<std::string> labelled;
+            for (const auto& sp : trace_.spans()) {
+                if (sp.signal != code[k]) continue;
+                int w = span(sp.begin, sp.end);
+                bool label = int(sp.label.size()) * kCharWidth + 4 <= w || labelled.insert(sp.label).second;
+                place({sp.begin, axis_.at(sp.begin), w, fill, label ? sp.label : ""});
+            }
+        }
+    }
+
+    // The port accesses: a mark each, the EOIs and mask writes labelled.
+    void addPorts() {
+        if (trace_.portEvents().empty()) return;
+        row("ports");
+        for (const auto& p : trace_.portEvents()) {
+            std::string label = portLabel(trace_, p);
+            place({p.time, axis_.at(p.time), label.empty() ? 2 : 4, label.empty() ? "#9e9e9e" : "#000000", label,
+                   true});
+        }
+    }
+
+    const Trace& trace_;
+    const TimeAxis& axis_;
+    std::vector<Row> rows_;
+    std::vector<Mark> marks_;
+    std::map<std::pair<int, int>, int> laneEnd_;  // (row, lane) -> where its last text ends
+    int bottom_ = 0;
+};
+
+void drawMark(const Mark& m, const Row& r, std::ostream& out) {
+    int top = r.baseline() - 12 - m.lane * kLaneHeight;
+    std::string rect = "<rect x=\"" + std::to_string(m.x) + "\" y=\"" + std::to_string(top) + "\" width=\"" +
+                       std::to_string(m.width) + "\" height=\"12\" fill=\"" + m.fill + "\"/>";
+    if (m.label.empty()) {
+        out << rect << "\n";
+        return;
+    }
+    out << "<g class=\"span\"><title>" << escaped(m.label) << "</title>" << rect << "<text x=\""
+        << m.x + (m.textBeside ? m.width + 2 : 2) << "\" y=\"" << top + 10 << "\">" << escaped(m.label)
+        << "</text></g>\n";
 }
 
 }  // namespace
 
 void writeTimeline(const Trace& trace, std::ostream& out) {
-    const auto& signals = trace.signals();
     std::set<uint64_t> keys{trace.begin(), trace.end()};
     for (const auto& c : trace.changes()) keys.insert(std::max(c.time, trace.begin()));
-    TimeAxis axis(keys);
-
-    std::vector<Row> rows;
-    std::vector<Mark> marks;
-    auto lastLaneEnd = std::map<std::pair<int, int>, int>();
-    auto place = [&](Mark m) {
-        int textEnd = m.x + std::max(m.width, int(m.label.size()) * kCharWidth + 4);
-        for (m.lane = 0;; ++m.lane) {
-            auto key = std::make_pair(m.row, m.lane);
-            if (!lastLaneEnd.count(key) || lastLaneEnd[key] <= m.x) {
-                lastLaneEnd[key] = textEnd;
-                break;
-            }
-        }
-        rows[size_t(m.row)].lanes = std::max(rows[size_t(m.row)].lanes, m.lane + 1);
-        marks.push_back(std::move(m));
-    };
-
-    // The request lines that were raised: a pulse each time.
-    for (size_t s = 0; s < signals.size(); ++s) {
-        if (signals[s].scope != "irq") continue;
-        bool used = false;
-        for (const auto& c : trace.changes())
-            if (c.signal == s && c.value) {
-                if (!used) rows.push_back({"IRQ " + signals[s].name.substr(3)});
-                used = true;
-                place({c.time, axis.at(c.time), 4, int(rows.size() - 1), 0, "#000000", ""});
-            }
-    }
-    // The registers and IF that changed: their value from change to change.
-    for (size_t s = 0; s < signals.size(); ++s) {
-        const auto& sig = signals[s];
-        if (sig.scope != "primary" && sig.scope != "secondary" && sig.scope != "cpu") continue;
-        std::vector<std::pair<uint64_t, uint32_t>> values{{trace.begin(), trace.valueAt(s, trace.begin())}};
-        for (const auto& c : trace.changes())
-            if (c.signal == s && c.time > trace.begin()) values.push_back({c.time, c.value});
-        if (values.size() < 2) continue;
-        rows.push_back({sig.scope == "cpu" ? sig.name : sig.scope + " " + sig.name});
-        for (size_t i = 0; i < values.size(); ++i) {
-            auto [from, value] = values[i];
-            uint64_t to = i + 1 < values.size() ? values[i + 1].first : trace.end();
-            bool flag = sig.width == 1;
-            if (flag && !value) continue;
-            int x = axis.at(from);
-            place({from, x, std::max(2, axis.at(to) - x), int(rows.size() - 1), 0, flag ? "#616161" : "#eceff1",
-                   flag ? "" : hex(value, 2)});
-        }
-    }
-    // The kinds of code that ran, each span labelled.
-    const auto& code = trace.codeSignals();
-    for (size_t k = 0; k < code.size(); ++k) {
-        bool ran = std::any_of(trace.spans().begin(), trace.spans().end(),
-                               [&](const Trace::Span& sp) { return sp.signal == code[k]; });
-        if (!ran) continue;
-        rows.push_back({signals[code[k]].name});
-        const char* fill = kPalette[k % (sizeof kPalette / sizeof kPalette[0])];
-        std::set<std::string> labelled;
-        for (const auto& sp : trace.spans()) {
-            if (sp.signal != code[k]) continue;
-            int x = axis.at(sp.begin), w = std::max(2, axis.at(sp.end) - x);
-            // A label where it fits, and on the first span that has it.
-            bool label = int(sp.label.size()) * kCharWidth + 4 <= w || labelled.insert(sp.label).second;
-            place({sp.begin, x, w, int(rows.size() - 1), 0, fill, label ? sp.label : ""});
-        }
-    }
-    // The port accesses: a tick each, the EOIs and mask writes labelled.
-    if (!trace.portEvents().empty()) {
-        rows.push_back({"ports"});
-        for (const auto& p : trace.portEvents()) {
-            std::string label = portLabel(trace, p);
-            place({p.time, axis.at(p.time), label.empty() ? 2 : 4, int(rows.size() - 1), 0,
-                   label.empty() ? "#9e9e9e" : "#000000", label});
-        }
-    }
-
-    int y = kTop;
-    for (auto& r : rows) {
-        r.y = y;
-        y += kRowHeight + (r.lanes - 1) * kLaneHeight;
-    }
-    const int width = axis.right() + 120, height = y + 30;
+    const TimeAxis axis(keys);
+    const Layout layout(trace, axis);
+    const int bottom = layout.bottom(), width = axis.right() + 120, height = bottom + 30;
 
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << width << ' ' << height << "\" font-family=\"monospace\" font-size=\"11\">\n";
     out << "<rect x=\"0\" y=\"0\" width=\"" << width << "\" height=\"" << height << "\" fill=\"#ffffff\"/>\n";
-    for (const auto& r : rows) {
-        int h = kRowHeight + (r.lanes - 1) * kLaneHeight;
-        out << "<text x=\"6\" y=\"" << r.y + h - 9 << "\">" << escaped(r.name) << "</text>\n";
-        out << "<line x1=\"" << kLabelColumn << "\" y1=\"" << r.y + h - 4 << "\" x2=\"" << axis.right() << "\" y2=\""
-            << r.y + h - 4 << "\" stroke=\"#cfd8dc\"/>\n";
+    for (const auto& r : layout.rows()) {
+        out << "<text x=\"6\" y=\"" << r.baseline() - 5 << "\">" << escaped(r.name) << "</text>\n";
+        out << "<line x1=\"" << kLabelColumn << "\" y1=\"" << r.baseline() << "\" x2=\"" << axis.right() << "\" y2=\""
+            << r.baseline() << "\" stroke=\"#cfd8dc\"/>\n";
     }
     for (uint64_t t : trace.ticks()) {
         int x = axis.at(t);
-        out << "<line class=\"tick\" x1=\"" << x << "\" y1=\"" << kTop - 10 << "\" x2=\"" << x << "\" y2=\"" << y
+        out << "<line class=\"tick\" x1=\"" << x << "\" y1=\"" << kTop - 10 << "\" x2=\"" << x << "\" y2=\"" << bottom
             << "\" stroke=\"#ff9800\" stroke-dasharray=\"3,3\"/>\n";
         out << "<text x=\"" << x + 3 << "\" y=\"" << kTop - 14 << "\" fill=\"#e65100\">timer tick</text>\n";
     }
-    // Cut gaps: a white band with the number of instructions left out.
+    // Cut gaps: a white band through the rows' lines, and the number of
+    // instructions left out.
     for (auto [from, length] : axis.cuts()) {
         int x = axis.at(from) + kCutWidth / 2 - 2;
-        out << "<rect x=\"" << x << "\" y=\"" << kTop - 8 << "\" width=\"4\" height=\"" << y - kTop + 8
+        out << "<rect x=\"" << x << "\" y=\"" << kTop - 8 << "\" width=\"4\" height=\"" << bottom - kTop + 8
             << "\" fill=\"#ffffff\"/>\n";
-        out << "<text x=\"" << x + 2 << "\" y=\"" << y + 12 << "\" text-anchor=\"middle\" fill=\"#607d8b\">+" << length
-            << "</text>\n";
+        out << "<text x=\"" << x + 2 << "\" y=\"" << bottom + 12 << "\" text-anchor=\"middle\" fill=\"#607d8b\">+"
+            << length << "</text>\n";
     }
-    std::stable_sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.time < b.time; });
-    for (const auto& m : marks) {
-        const Row& r = rows[size_t(m.row)];
-        int base = r.y + kRowHeight + (r.lanes - 1) * kLaneHeight - 4;  // the row's line
-        int top = base - 12 - m.lane * kLaneHeight;
-        if (m.label.empty() || m.label == "-") {
-            out << "<rect x=\"" << m.x << "\" y=\"" << top << "\" width=\"" << m.width << "\" height=\"12\" fill=\""
-                << m.fill << "\"/>\n";
-            continue;
-        }
-        bool box = m.fill != "#000000";
-        out << "<g class=\"span\"><title>" << escaped(m.label) << "</title>";
-        out << "<rect x=\"" << m.x << "\" y=\"" << top << "\" width=\"" << m.width << "\" height=\"12\" fill=\""
-            << m.fill << "\"/>";
-        out << "<text x=\"" << m.x + (box ? 2 : 6) << "\" y=\"" << top + 10 << "\">" << escaped(m.label)
-            << "</text></g>\n";
-    }
+    for (const auto& m : layout.marks()) drawMark(m, layout.rows()[size_t(m.row)], out);
     out << "<text x=\"" << kLabelColumn << "\" y=\"" << height - 4 << "\">instruction " << trace.begin()
         << "</text>\n";
     out << "<text x=\"" << axis.right() << "\" y=\"" << height - 4 << "\" text-anchor=\"end\">instruction "
