@@ -76,7 +76,9 @@ Png ReadPng(const std::filesystem::path& path)
 
 TEST(Timeline, IsWellFormedXmlWithTheLabelledSpansInTheirOrder)
 {
-    EXPECT_EQ(Shell(std::string(XMLLINT) + " --noout " + DRAWN_TIMELINE), 0);
+    const ShellRun lint = Shell(std::string(XMLLINT) + " --noout " + DRAWN_TIMELINE);
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    EXPECT_EQ(lint.output, "");
     const std::string svg = ReadText(DRAWN_TIMELINE);
     EXPECT_EQ(svg.find("<script"), std::string::npos);
     const std::vector<std::string> wanted{"RedirectHandler", "routine on INT 0Dh", "EOI A0h", "EOI 20h",
@@ -93,7 +95,8 @@ TEST(Timeline, IsWellFormedXmlWithTheLabelledSpansInTheirOrder)
 TEST(Timeline, RendersToAPngOfItsSizeWithEachSpansColourInItsPlace)
 {
     const auto png = TempFile("timeline.png");
-    ASSERT_EQ(Shell(std::string(RSVG_CONVERT) + " -o " + png.string() + " " + DRAWN_TIMELINE), 0);
+    const ShellRun render = Shell(std::string(RSVG_CONVERT) + " -o " + png.string() + " " + DRAWN_TIMELINE);
+    ASSERT_EQ(render.status, 0) << render.output;
     const Png image = ReadPng(png);
     std::filesystem::remove(png);
     const std::string svg = ReadText(DRAWN_TIMELINE);

@@ -114,7 +114,10 @@ TEST(Waveform, GtkwavesConverterReadsIt)
     const auto vcd = TempFile("trace.vcd");
     const auto fst = TempFile("trace.fst");
     std::ofstream(vcd, std::ios::binary) << t.vcd;
-    EXPECT_EQ(Shell(std::string(VCD2FST) + " " + vcd.string() + " " + fst.string()), 0);
+    const ShellRun run = Shell(std::string(VCD2FST) + " " + vcd.string() + " " + fst.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("rror"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("arning"), std::string::npos) << run.output;
     EXPECT_GT(std::filesystem::file_size(fst), 0u);
     std::filesystem::remove(vcd);
     std::filesystem::remove(fst);
