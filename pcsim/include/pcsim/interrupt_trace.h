@@ -6,8 +6,10 @@
 // reg variables) whose time unit is one instruction; writeTimeline() an
 // SVG timing diagram of the same trace.
 //
+//   std::ifstream map("build/VELOTAR.MAP");
+//   std::string error;
 //   pcsim::TraceConfig tc;
-//   tc.code = pcsim::tracedCode(map, "VELOTAR", {"RedirectHandler", "MaskFollower"});
+//   tc.code = pcsim::tracedCodeFromMap(map, "VELOTAR", {"RedirectHandler", "MaskFollower"}, error);
 //   m.startTrace(tc);
 //   m.raiseIrq(10);
 //   m.idle(60000);
@@ -74,7 +76,8 @@ public:
     static constexpr std::string_view kBios = "BIOS", kDos = "DOS", kRoutine = "routine", kOther = "other";
 
     const std::vector<Signal>& signals() const { return signals_; }
-    // In time order; the values at begin() come first.
+    // In time order, from begin() on; a signal starts at 0 unless it
+    // changes at begin().
     const std::vector<Change>& changes() const { return changes_; }
     const std::vector<Span>& spans() const { return spans_; }
     const std::vector<PortEvent>& portEvents() const { return ports_; }
