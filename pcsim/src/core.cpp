@@ -177,7 +177,9 @@ void Core::processEvents() {
 }
 
 void Core::programLoaded(const RunOptions& o) {
-    LoadedProgram p{o.program.stem().string(), dos.codeBase()};
+    const auto& image = dos.lastLoad();
+    LoadedProgram p{o.program.stem().string(), uint32_t(image.psp) << 4,
+                    (uint32_t(image.psp) + image.paragraphs) << 4, image.codeBase};
     loaded.push_back(p);
     if (tracer) tracer->programLoaded(p);
 }

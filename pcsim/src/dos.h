@@ -38,9 +38,15 @@ public:
     RunResult load(const RunOptions& o);
 
     uint16_t currentPsp() const { return currentPsp_; }
-    // Where the last program loaded counts its code offsets from, as its
-    // linker did: an EXE's load segment, a .COM's PSP.
-    uint16_t codeBase() const { return codeBase_; }
+    // The last program loaded: its memory block (from its PSP) and where it
+    // counts its code offsets from, as its linker did: an EXE's load
+    // segment, a .COM's PSP.
+    struct LoadedImage {
+        uint16_t psp = 0;
+        uint16_t paragraphs = 0;
+        uint16_t codeBase = 0;
+    };
+    const LoadedImage& lastLoad() const { return lastLoad_; }
     void setCurrentPsp(uint16_t psp) { currentPsp_ = psp; }
     bool breakOn() const { return breakOn_; }
 
@@ -74,7 +80,7 @@ private:
     const RomPoints& rom_;
 
     uint16_t currentPsp_ = layout::shellPsp;
-    uint16_t codeBase_ = 0;
+    LoadedImage lastLoad_;
     bool breakOn_ = false;
     bool breakPending_ = false;  // Ctrl-Break seen by DOS's int 1Bh handler
     ConsoleOutput output_;

@@ -196,7 +196,7 @@ RunResult Dos::load(const RunOptions& o) {
     uint8_t tailLength = o.tailLengthByte ? *o.tailLengthByte : uint8_t(tail.size());
     writePsp(mem_, {psp, size, *envSeg, currentPsp_, rom_.dosReturn, tailLength, tail});
     placeImage(mem_, *prog, psp, size);
-    codeBase_ = prog->isExe ? loadSegment(*prog, psp, size) : psp;
+    lastLoad_ = {psp, size, prog->isExe ? loadSegment(*prog, psp, size) : psp};
     setEntryRegisters(*prog, psp, size);
 
     currentPsp_ = psp;

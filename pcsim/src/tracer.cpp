@@ -61,7 +61,9 @@ void Tracer::set(uint64_t time, size_t signal, uint32_t value) {
     trace_.changes_.push_back({time, signal, value});
 }
 
+// A new program's memory is no longer an earlier one's, named or not.
 void Tracer::programLoaded(const LoadedProgram& p) {
+    std::erase_if(ranges_, [&](const Range& r) { return r.begin < p.end && r.end > p.begin; });
     uint32_t base = uint32_t(p.codeBase) << 4;
     std::vector<Range> added;
     for (const auto& c : config_.code) {

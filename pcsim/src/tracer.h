@@ -17,10 +17,11 @@
 
 namespace pcsim {
 
-// A program the loader placed, by file name without extension, and the
-// segment its linker's offsets count from.
+// A program the loader placed, by file name without extension: its memory
+// [begin, end) and the segment its linker's offsets count from.
 struct LoadedProgram {
     std::string name;
+    uint32_t begin, end;
     uint16_t codeBase;
 };
 
@@ -60,7 +61,7 @@ private:
     TraceConfig config_;
     Trace trace_;
     std::vector<uint32_t> current_;
-    std::vector<Range> ranges_;  // the newest load first
+    std::vector<Range> ranges_;  // of the programs in memory, the newest first
     size_t irq_ = 0, primary_ = 0, secondary_ = 0, if_ = 0;
     size_t bios_ = 0, dos_ = 0, routine_ = 0, other_ = 0;
     size_t port_ = 0, value_ = 0, write_ = 0, accesses_ = 0, ticks_ = 0;

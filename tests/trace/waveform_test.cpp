@@ -107,6 +107,35 @@ TEST(Waveform, HoldsThePortAccessesAndTheWatchedCallOfOneRedirectedInterrupt)
     EXPECT_TRUE(followed) << "MaskFollower did not run after the tick";
 }
 
+// After the removal another program is loaded where the resident copy
+// was; its code is its own, not RedirectHandler's.
+TEST(Waveform, AProgramLoadedWhereTheCopyWasIsNotTheCopysCode)
+{
+    pcsim::Machine m;
+    ASSERT_TRUE(Install(m));
+    m.startTrace(test::VelotarTrace());
+    ASSERT_EQ(test::StartVelotar(m, {.tail = "/D"}).result.ending, pcsim::Ending::Exit);
+    // A .COM of 200h bytes that jumps to its offset 18Dh (RedirectHandler's
+    // offset in the copy) and loops there.
+    std::vector<std::uint8_t> image(0x200, 0x90);
+    image[0] = 0xE9;  // jmp near 018Dh
+    image[1] = 0x8A;
+    image[2] = 0x01;
+    image[0x18D] = 0xEB;  // jmp $
+    image[0x18E] = 0xFE;
+    pcsim::RunOptions other;
+    other.program = "OTHER.COM";
+    other.image = image;
+    other.budget = 100;
+    const pcsim::RunResult r = m.run(other);
+    ASSERT_EQ(r.ending, pcsim::Ending::BudgetExhausted) << r.describe();
+    std::ostringstream out;
+    pcsim::writeVcd(*m.trace(), out);
+    const Vcd vcd = ReadVcd(out.str());
+    EXPECT_EQ(vcd.At("code.RedirectHandler", m.instructions() - 1), 0u);
+    EXPECT_EQ(vcd.At("code.other", m.instructions() - 1), 1u);
+}
+
 TEST(Waveform, GtkwavesConverterReadsIt)
 {
     TracedInterrupt t;
