@@ -26,16 +26,16 @@ enum class SettingState : u8 {
 struct BlasterSetting {
     SettingState state;
     u16 value;
-    u16 word;        // offset of the word in the value
+    u16 word;  // offset of the word in the value
     u16 wordLength;
 };
 
 struct BlasterSettings {
-    BlasterSetting base;      // A: hexadecimal port
-    BlasterSetting irq;       // I: 0-15
-    BlasterSetting dma;       // D: 0-7
-    BlasterSetting highDma;   // H: 0-7
-    bool junk;                // a word that is no setting
+    BlasterSetting base;     // A: hexadecimal port
+    BlasterSetting irq;      // I: 0-15
+    BlasterSetting dma;      // D: 0-7
+    BlasterSetting highDma;  // H: 0-7
+    bool junk;               // a word that is no setting
     u16 junkWord;
     u16 junkLength;
 };

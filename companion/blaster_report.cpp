@@ -24,8 +24,7 @@ struct SettingTexts {
 constexpr SettingTexts kBaseTexts{'A', "the card's ports at ", "malformed: A takes the port in hexadecimal", true};
 constexpr SettingTexts kIrqTexts{'I', "its interrupt on IRQ ", "malformed: I takes an IRQ from 0 to 15", false};
 constexpr SettingTexts kDmaTexts{'D', "8-bit DMA channel ", "malformed: D takes a DMA channel from 0 to 7", false};
-constexpr SettingTexts kHighDmaTexts{'H', "16-bit DMA channel ", "malformed: H takes a DMA channel from 0 to 7",
-                                     false};
+constexpr SettingTexts kHighDmaTexts{'H', "16-bit DMA channel ", "malformed: H takes a DMA channel from 0 to 7", false};
 
 void WriteWord(const BlasterVariable& blaster, u16 word, u16 length)
 {

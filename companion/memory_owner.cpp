@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr u16 kFirstMcbBeforeList = 2;     // ES:[BX-2]
+constexpr u16 kFirstMcbBeforeList = 2;      // ES:[BX-2]
 constexpr u16 kFirstUpperMcbInList = 0x66;  // DOS 5 and later; FFFFh: none
 constexpr u16 kNoUpperMemory = 0xFFFF;
 constexpr u8 kFirstDosWithUpperChain = 5;

@@ -17,8 +17,8 @@ static_assert(kBannerBoxMaxBytes <= kWorkBufferBytes);
 // line, each with one write to standard output. Overwrites workBuffer.
 void ShowBanner()
 {
-    const u16 boxBytes =
-        BuildBannerBox(workBuffer, bannerTitle.text, bannerTitle.length, versionText.text, versionText.length);
+    const u16 boxBytes = BuildBannerBox(workBuffer, bannerTitle.text, bannerTitle.length, versionText.text,
+                                        versionText.length);
     WriteHandle(1, workBuffer, boxBytes);
     WriteHandle(1, noticeLine, kNoticeLineBytes);
 }

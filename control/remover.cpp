@@ -28,11 +28,11 @@ constexpr u8 kRemovedExitCode = 0;
 
 // What the RemoveRequest reply says about the copy, kept in our own memory.
 struct InstalledCopy {
-    u16 segment;        // DS: the block's segment, the segment of every hooked vector
-    u16 records;        // DI: offset of the first VectorRecord in that segment
-    unsigned count;     // AH = FFh: four records in use, otherwise three
-    u16 psp;            // BX: the copy's memory block, the resident region
-    u16 uartPort;       // CX: 0000h = no port was silenced
+    u16 segment;                  // DS: the block's segment, the segment of every hooked vector
+    u16 records;                  // DI: offset of the first VectorRecord in that segment
+    unsigned count;               // AH = FFh: four records in use, otherwise three
+    u16 psp;                      // BX: the copy's memory block, the resident region
+    u16 uartPort;                 // CX: 0000h = no port was silenced
     SavedSerialRegisters serial;  // DH: savedIer, DL: savedMcr
     bool deviceLineMasked;        // DS:kDeviceLineMaskedOffset: the line's mask at installation
 };
@@ -63,13 +63,13 @@ CopyRecord ReadCopyRecord(const InstalledCopy& copy, unsigned index)
     const u16 record = static_cast<u16>(copy.records + index * sizeof(VectorRecord));
     const u16 previous = static_cast<u16>(record + __builtin_offsetof(VectorRecord, previousHandler));
     CopyRecord result;
-    result.vectorNumber =
-        FarReadByte(copy.segment, static_cast<u16>(record + __builtin_offsetof(VectorRecord, vectorNumber)));
+    result.vectorNumber = FarReadByte(copy.segment,
+                                      static_cast<u16>(record + __builtin_offsetof(VectorRecord, vectorNumber)));
     result.previousHandler.offset = FarReadWord(copy.segment, previous);
-    result.previousHandler.segment =
-        FarReadWord(copy.segment, static_cast<u16>(previous + __builtin_offsetof(FarPointer, segment)));
-    result.handlerEntry =
-        FarReadWord(copy.segment, static_cast<u16>(record + __builtin_offsetof(VectorRecord, handlerEntry)));
+    result.previousHandler.segment = FarReadWord(copy.segment,
+                                                 static_cast<u16>(previous + __builtin_offsetof(FarPointer, segment)));
+    result.handlerEntry = FarReadWord(copy.segment,
+                                      static_cast<u16>(record + __builtin_offsetof(VectorRecord, handlerEntry)));
     return result;
 }
 

@@ -102,20 +102,21 @@ std::optional<Report> RunInDosbox(const fs::path& workDir, std::string& why)
     const dosbox::SessionResult result =
         dosbox::DosboxSession(toolbox, "dosbox", machine).Execute(steps, std::chrono::seconds(60));
     if (!result.finished) {
-        why = result.started ? "DOSBox did not run the scenario to its end (its log: " +
-                                   (result.workDir / "dosbox.log").string() + ")"
-                             : "DOSBox (" + command + ") could not be started";
+        why = result.started
+                  ? "DOSBox did not run the scenario to its end (its log: " + (result.workDir / "dosbox.log").string() +
+                        ")"
+                  : "DOSBox (" + command + ") could not be started";
         return std::nullopt;
     }
 
     Report report;
     report.introduction = {"DOSBox " + DosboxVersion(*dosbox, result.workDir) + ", Sound Blaster 16 on IRQ " +
-                           std::to_string(kHardwareIrq) + "; SBLISTEN listens on IRQ " +
-                           std::to_string(kSoftwareIrq) + "."};
+                           std::to_string(kHardwareIrq) + "; SBLISTEN listens on IRQ " + std::to_string(kSoftwareIrq) +
+                           "."};
     for (std::size_t i = 0; i < std::size(kSteps); ++i) {
         const Step& step = kSteps[i];
-        const std::string heading =
-            step.kind == Step::Kind::Listen ? std::string(step.text) + ":  " + ListenCommand() : VelotarHeading(step);
+        const std::string heading = step.kind == Step::Kind::Listen ? std::string(step.text) + ":  " + ListenCommand()
+                                                                    : VelotarHeading(step);
         report.steps.push_back({heading, result[shown[i]].output});
     }
     report.closing = "(DOSBox's configuration and log: " + result.workDir.string() + ")";

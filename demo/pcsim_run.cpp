@@ -111,8 +111,11 @@ PcsimRun RunInPcsim(const fs::path& workDir, const std::string& why)
 std::string TraceFilesText(const PcsimRun& run)
 {
     return "The interrupts in pcsim, with Velotar resident and through its removal:\n"
-           "  waveform for GTKWave: " + run.waveform.string() + "\n"
-           "  timeline picture:     " + run.timeline.string() + "\n";
+           "  waveform for GTKWave: " +
+           run.waveform.string() +
+           "\n"
+           "  timeline picture:     " +
+           run.timeline.string() + "\n";
 }
 
 }  // namespace velotar::demo

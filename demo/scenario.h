@@ -14,16 +14,17 @@ inline constexpr int kSoftwareIrq = 5;
 inline constexpr int kInterrupts = 8;
 
 struct Step {
-    enum class Kind { Listen, Velotar };
+    enum class Kind {
+        Listen,
+        Velotar
+    };
     Kind kind;
     const char* text;  // Listen: the phase's name; Velotar: the command tail
 };
 
 inline constexpr Step kSteps[] = {
-    {Step::Kind::Listen, "Without Velotar"},
-    {Step::Kind::Velotar, "/I10 /I5"},
-    {Step::Kind::Listen, "With Velotar"},
-    {Step::Kind::Velotar, "/D"},
+    {Step::Kind::Listen, "Without Velotar"}, {Step::Kind::Velotar, "/I10 /I5"},
+    {Step::Kind::Listen, "With Velotar"},    {Step::Kind::Velotar, "/D"},
     {Step::Kind::Listen, "After removal"},
 };
 
@@ -41,6 +42,9 @@ struct Report {
 };
 
 // The heading of a VELOTAR step: "VELOTAR /I10 /I5".
-inline std::string VelotarHeading(const Step& step) { return std::string("VELOTAR ") + step.text; }
+inline std::string VelotarHeading(const Step& step)
+{
+    return std::string("VELOTAR ") + step.text;
+}
 
 }  // namespace velotar::demo

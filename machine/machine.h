@@ -183,8 +183,8 @@ inline MultiplexRegisters MultiplexCall(u8 identifier, u8 function)
 // The BIOS system configuration table
 
 struct SystemConfiguration {
-    bool supported;        // carry clear and AH neither 80h nor 86h
-    FarPointer table;      // the SystemConfigurationTable, when supported
+    bool supported;    // carry clear and AH neither 80h nor 86h
+    FarPointer table;  // the SystemConfigurationTable, when supported
 };
 
 inline SystemConfiguration GetSystemConfiguration()

@@ -58,9 +58,9 @@ struct ResidentBlock {
 // handler consults (MultiplexService has no busy section), so it costs the
 // region nothing. Removal reads it through the RemoveRequest reply's DS at
 // this offset and puts the line's mask bit back from it.
-inline constexpr u16 kDeviceLineMaskedOffset =
-    __builtin_offsetof(ResidentBlock, vectors) + kMultiplexRecord * sizeof(VectorRecord) +
-    __builtin_offsetof(VectorRecord, busy);
+inline constexpr u16 kDeviceLineMaskedOffset = __builtin_offsetof(ResidentBlock, vectors) +
+                                               kMultiplexRecord * sizeof(VectorRecord) +
+                                               __builtin_offsetof(VectorRecord, busy);
 
 static_assert(sizeof(VectorRecord) == 8);
 static_assert(__builtin_offsetof(VectorRecord, vectorNumber) == 0);

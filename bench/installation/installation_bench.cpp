@@ -33,7 +33,8 @@ std::uint64_t Installation(pcsim::CpuKind cpu, const Pair& pair)
 std::uint32_t SectionBytes(const velotar::test::VelotarMap& map, const char* section)
 {
     std::uint32_t bytes = 0;
-    for (const auto& s : map.InputSections(section)) bytes += s.size;
+    for (const auto& s : map.InputSections(section))
+        bytes += s.size;
     return bytes;
 }
 

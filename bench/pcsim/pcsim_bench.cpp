@@ -12,11 +12,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double millisecondsSince(Clock::time_point t) {
+double millisecondsSince(Clock::time_point t)
+{
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
 }
 
-void idleRate() {
+void idleRate()
+{
     pcsim::MachineConfig c;
     c.timerPeriod = 20000;
     pcsim::Machine m(c);
@@ -27,7 +29,8 @@ void idleRate() {
                 double(r.instructions) / ms / 1000.0, static_cast<unsigned long long>(r.instructions), ms);
 }
 
-void programRuns(const std::filesystem::path& program, const std::string& tail) {
+void programRuns(const std::filesystem::path& program, const std::string& tail)
+{
     const int runs = 200;
     double total = 0, best = 1e9;
     uint64_t instructions = 0;
@@ -54,7 +57,8 @@ void programRuns(const std::filesystem::path& program, const std::string& tail) 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::filesystem::path program = argc > 1 ? argv[1] : PCSIM_BENCH_PROGRAM;
     std::string tail = argc > 2 ? argv[2] : PCSIM_BENCH_TAIL;
     idleRate();

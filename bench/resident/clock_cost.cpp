@@ -10,7 +10,8 @@ unsigned ClocksOf(const Step& step, Processor p)
     const Form form = insn.conditional ? (step.taken ? Form::JccTaken : Form::JccNotTaken) : insn.form;
     const Clocks c = ClocksOf(form, p, insn.wordOperand);
     unsigned clocks = c.base + insn.segmentPrefixes * ClocksOf(Form::SegmentPrefix, p, false).base;
-    if (c.adds == Adds::EffectiveAddress) clocks += insn.effectiveAddress;
+    if (c.adds == Adds::EffectiveAddress)
+        clocks += insn.effectiveAddress;
     if (c.adds == Adds::NextInstruction) {
         if (!step.next) {
             clocks += 1;
@@ -39,8 +40,10 @@ Sequence StraightLine(std::span<const uint8_t> bytes)
     size_t at = 0;
     while (at < bytes.size()) {
         const std::optional<Instruction> insn = Decode(bytes.subspan(at));
-        if (!insn) throw std::runtime_error("an instruction the clock table does not cover");
-        if (!sequence.empty() && !sequence.back().insn.leavesSequence) sequence.back().next = *insn;
+        if (!insn)
+            throw std::runtime_error("an instruction the clock table does not cover");
+        if (!sequence.empty() && !sequence.back().insn.leavesSequence)
+            sequence.back().next = *insn;
         sequence.push_back({*insn, false, std::nullopt});
         at += insn->length;
     }

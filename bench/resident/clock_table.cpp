@@ -40,58 +40,67 @@ namespace velotar::bench {
 
 namespace {
 
-constexpr Clocks C(uint16_t n) { return {n, Adds::Nothing}; }
-constexpr Clocks Ea(uint16_t n) { return {n, Adds::EffectiveAddress}; }
-constexpr Clocks M(uint16_t n) { return {n, Adds::NextInstruction}; }
+constexpr Clocks C(uint16_t n)
+{
+    return {n, Adds::Nothing};
+}
+constexpr Clocks Ea(uint16_t n)
+{
+    return {n, Adds::EffectiveAddress};
+}
+constexpr Clocks M(uint16_t n)
+{
+    return {n, Adds::NextInstruction};
+}
 
 constexpr TableRow kTable[] = {
     //  form                  text                  8088 b   8088 w   80286   80386   80486
-    {Form::SegmentPrefix, "CS:/DS:/ES:/SS:",        C(2),    C(2),    C(0),   C(0),   C(1)},
-    {Form::Pushf,         "PUSHF",                  C(14),   C(14),   C(3),   C(4),   C(4)},
-    {Form::Popf,          "POPF",                   C(12),   C(12),   C(5),   C(5),   C(9)},
-    {Form::PushReg,       "PUSH r16",               C(15),   C(15),   C(3),   C(2),   C(1)},
-    {Form::PopReg,        "POP r16",                C(12),   C(12),   C(5),   C(4),   C(1)},
-    {Form::AluRegReg,     "ALU r,r",                C(3),    C(3),    C(2),   C(2),   C(1)},
-    {Form::AluRegMem,     "ALU r,m",                Ea(9),   Ea(13),  C(7),   C(6),   C(2)},
-    {Form::AluMemReg,     "ALU m,r",                Ea(16),  Ea(24),  C(7),   C(7),   C(3)},
-    {Form::AluRegImm,     "ALU r,imm",              C(4),    C(4),    C(3),   C(2),   C(1)},
-    {Form::AluMemImm,     "ALU m,imm",              Ea(17),  Ea(25),  C(7),   C(7),   C(3)},
-    {Form::CmpRegReg,     "CMP r,r",                C(3),    C(3),    C(2),   C(2),   C(1)},
-    {Form::CmpRegMem,     "CMP r,m",                Ea(9),   Ea(13),  C(6),   C(6),   C(2)},
-    {Form::CmpMemReg,     "CMP m,r",                Ea(9),   Ea(13),  C(7),   C(5),   C(2)},
-    {Form::CmpRegImm,     "CMP r,imm",              C(4),    C(4),    C(3),   C(2),   C(1)},
-    {Form::CmpMemImm,     "CMP m,imm",              Ea(10),  Ea(14),  C(6),   C(5),   C(2)},
-    {Form::TestRegReg,    "TEST r,r",               C(3),    C(3),    C(2),   C(2),   C(1)},
-    {Form::TestRegMem,    "TEST r,m",               Ea(9),   Ea(13),  C(6),   C(5),   C(2)},
-    {Form::TestRegImm,    "TEST r,imm",             C(4),    C(4),    C(3),   C(2),   C(1)},
-    {Form::TestMemImm,    "TEST m,imm",             Ea(11),  Ea(15),  C(6),   C(5),   C(2)},
-    {Form::IncDecReg8,    "INC/DEC r8",             C(3),    C(3),    C(2),   C(2),   C(1)},
-    {Form::IncDecReg16,   "INC/DEC r16",            C(2),    C(2),    C(2),   C(2),   C(1)},
-    {Form::IncDecMem,     "INC/DEC m",              Ea(15),  Ea(23),  C(7),   C(6),   C(3)},
-    {Form::MovRegReg,     "MOV r,r",                C(2),    C(2),    C(2),   C(2),   C(1)},
-    {Form::MovRegMem,     "MOV r,m",                Ea(8),   Ea(12),  C(5),   C(4),   C(1)},
-    {Form::MovMemReg,     "MOV m,r",                Ea(9),   Ea(13),  C(3),   C(2),   C(1)},
-    {Form::MovAccMem,     "MOV acc,[addr]",         C(10),   C(14),   C(5),   C(4),   C(1)},
-    {Form::MovMemAcc,     "MOV [addr],acc",         C(10),   C(14),   C(3),   C(2),   C(1)},
-    {Form::MovRegImm,     "MOV r,imm",              C(4),    C(4),    C(2),   C(2),   C(1)},
-    {Form::MovMemImm,     "MOV m,imm",              Ea(10),  Ea(14),  C(3),   C(2),   C(1)},
-    {Form::XchgRegReg,    "XCHG r,r",               C(4),    C(4),    C(3),   C(3),   C(3)},
-    {Form::XchgAccReg,    "XCHG AX,r16",            C(3),    C(3),    C(3),   C(3),   C(3)},
-    {Form::InImm,         "IN acc,imm8",            C(10),   C(14),   C(5),   C(12),  C(14)},
-    {Form::OutImm,        "OUT imm8,acc",           C(10),   C(14),   C(3),   C(10),  C(16)},
-    {Form::InDx,          "IN acc,DX",              C(8),    C(12),   C(5),   C(13),  C(14)},
-    {Form::OutDx,         "OUT DX,acc",             C(8),    C(12),   C(3),   C(11),  C(16)},
-    {Form::IntImm,        "INT imm8",               C(71),   C(71),   M(23),  C(37),  C(26)},
-    {Form::Iret,          "IRET",                   C(44),   C(44),   M(17),  C(22),  C(15)},
-    {Form::JccTaken,      "Jcc, taken",             C(16),   C(16),   M(7),   M(7),   C(3)},
-    {Form::JccNotTaken,   "Jcc, not taken",         C(4),    C(4),    C(3),   C(3),   C(1)},
-    {Form::JmpNear,       "JMP rel8/rel16",         C(15),   C(15),   M(7),   M(7),   C(3)},
-    {Form::JmpFarMem,     "JMP m16:16",             Ea(32),  Ea(32),  M(15),  M(43),  C(13)},
-    {Form::CallNear,      "CALL rel16",             C(23),   C(23),   M(7),   M(7),   C(3)},
-    {Form::RetNear,       "RET",                    C(20),   C(20),   M(11),  M(10),  C(5)},
-    {Form::CallFarMem,    "CALL m16:16",            Ea(53),  Ea(53),  M(16),  M(22),  C(17)},
-    {Form::Cli,           "CLI",                    C(2),    C(2),    C(3),   C(3),   C(5)},
-    {Form::Sti,           "STI",                    C(2),    C(2),    C(2),   C(3),   C(5)},
+    {Form::SegmentPrefix, "CS:/DS:/ES:/SS:", C(2), C(2), C(0), C(0), C(1)},
+    {Form::Pushf, "PUSHF", C(14), C(14), C(3), C(4), C(4)},
+    {Form::Popf, "POPF", C(12), C(12), C(5), C(5), C(9)},
+    {Form::PushReg, "PUSH r16", C(15), C(15), C(3), C(2), C(1)},
+    {Form::PopReg, "POP r16", C(12), C(12), C(5), C(4), C(1)},
+    {Form::AluRegReg, "ALU r,r", C(3), C(3), C(2), C(2), C(1)},
+    {Form::AluRegMem, "ALU r,m", Ea(9), Ea(13), C(7), C(6), C(2)},
+    {Form::AluMemReg, "ALU m,r", Ea(16), Ea(24), C(7), C(7), C(3)},
+    {Form::AluRegImm, "ALU r,imm", C(4), C(4), C(3), C(2), C(1)},
+    {Form::AluMemImm, "ALU m,imm", Ea(17), Ea(25), C(7), C(7), C(3)},
+    {Form::CmpRegReg, "CMP r,r", C(3), C(3), C(2), C(2), C(1)},
+    {Form::CmpRegMem, "CMP r,m", Ea(9), Ea(13), C(6), C(6), C(2)},
+    {Form::CmpMemReg, "CMP m,r", Ea(9), Ea(13), C(7), C(5), C(2)},
+    {Form::CmpRegImm, "CMP r,imm", C(4), C(4), C(3), C(2), C(1)},
+    {Form::CmpMemImm, "CMP m,imm", Ea(10), Ea(14), C(6), C(5), C(2)},
+    {Form::TestRegReg, "TEST r,r", C(3), C(3), C(2), C(2), C(1)},
+    {Form::TestRegMem, "TEST r,m", Ea(9), Ea(13), C(6), C(5), C(2)},
+    {Form::TestRegImm, "TEST r,imm", C(4), C(4), C(3), C(2), C(1)},
+    {Form::TestMemImm, "TEST m,imm", Ea(11), Ea(15), C(6), C(5), C(2)},
+    {Form::IncDecReg8, "INC/DEC r8", C(3), C(3), C(2), C(2), C(1)},
+    {Form::IncDecReg16, "INC/DEC r16", C(2), C(2), C(2), C(2), C(1)},
+    {Form::IncDecMem, "INC/DEC m", Ea(15), Ea(23), C(7), C(6), C(3)},
+    {Form::MovRegReg, "MOV r,r", C(2), C(2), C(2), C(2), C(1)},
+    {Form::MovRegMem, "MOV r,m", Ea(8), Ea(12), C(5), C(4), C(1)},
+    {Form::MovMemReg, "MOV m,r", Ea(9), Ea(13), C(3), C(2), C(1)},
+    {Form::MovAccMem, "MOV acc,[addr]", C(10), C(14), C(5), C(4), C(1)},
+    {Form::MovMemAcc, "MOV [addr],acc", C(10), C(14), C(3), C(2), C(1)},
+    {Form::MovRegImm, "MOV r,imm", C(4), C(4), C(2), C(2), C(1)},
+    {Form::MovMemImm, "MOV m,imm", Ea(10), Ea(14), C(3), C(2), C(1)},
+    {Form::XchgRegReg, "XCHG r,r", C(4), C(4), C(3), C(3), C(3)},
+    {Form::XchgAccReg, "XCHG AX,r16", C(3), C(3), C(3), C(3), C(3)},
+    {Form::InImm, "IN acc,imm8", C(10), C(14), C(5), C(12), C(14)},
+    {Form::OutImm, "OUT imm8,acc", C(10), C(14), C(3), C(10), C(16)},
+    {Form::InDx, "IN acc,DX", C(8), C(12), C(5), C(13), C(14)},
+    {Form::OutDx, "OUT DX,acc", C(8), C(12), C(3), C(11), C(16)},
+    {Form::IntImm, "INT imm8", C(71), C(71), M(23), C(37), C(26)},
+    {Form::Iret, "IRET", C(44), C(44), M(17), C(22), C(15)},
+    {Form::JccTaken, "Jcc, taken", C(16), C(16), M(7), M(7), C(3)},
+    {Form::JccNotTaken, "Jcc, not taken", C(4), C(4), C(3), C(3), C(1)},
+    {Form::JmpNear, "JMP rel8/rel16", C(15), C(15), M(7), M(7), C(3)},
+    {Form::JmpFarMem, "JMP m16:16", Ea(32), Ea(32), M(15), M(43), C(13)},
+    {Form::CallNear, "CALL rel16", C(23), C(23), M(7), M(7), C(3)},
+    {Form::RetNear, "RET", C(20), C(20), M(11), M(10), C(5)},
+    {Form::CallFarMem, "CALL m16:16", Ea(53), Ea(53), M(16), M(22), C(17)},
+    {Form::Cli, "CLI", C(2), C(2), C(3), C(3), C(5)},
+    {Form::Sti, "STI", C(2), C(2), C(2), C(3), C(5)},
 };
 
 // 8086 family effective address time by ModRM r/m, for mod 00 (no
@@ -102,12 +111,16 @@ constexpr uint8_t kEaDisplacement[8] = {11, 12, 12, 11, 9, 9, 9, 9};
 
 }  // namespace
 
-std::span<const TableRow> ClockTable() { return kTable; }
+std::span<const TableRow> ClockTable()
+{
+    return kTable;
+}
 
 const TableRow& RowOf(Form form)
 {
     for (const TableRow& row : kTable) {
-        if (row.form == form) return row;
+        if (row.form == form)
+            return row;
     }
     throw std::logic_error("the clock table has no row for this form");
 }
@@ -116,10 +129,14 @@ Clocks ClocksOf(Form form, Processor p, bool wordOperand)
 {
     const TableRow& row = RowOf(form);
     switch (p) {
-        case Processor::i8088: return wordOperand ? row.i8088Word : row.i8088Byte;
-        case Processor::i286: return row.i286;
-        case Processor::i386: return row.i386;
-        case Processor::i486: return row.i486;
+    case Processor::i8088:
+        return wordOperand ? row.i8088Word : row.i8088Byte;
+    case Processor::i286:
+        return row.i286;
+    case Processor::i386:
+        return row.i386;
+    case Processor::i486:
+        return row.i486;
     }
     return {};
 }

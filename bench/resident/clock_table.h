@@ -9,7 +9,12 @@
 
 namespace velotar::bench {
 
-enum class Processor { i8088, i286, i386, i486 };
+enum class Processor {
+    i8088,
+    i286,
+    i386,
+    i486
+};
 inline constexpr std::array kProcessors = {Processor::i8088, Processor::i286, Processor::i386, Processor::i486};
 
 struct ProcessorClass {
@@ -24,23 +29,61 @@ const ProcessorClass& ClassOf(Processor p);
 // The instruction forms, as the tables list them.
 enum class Form {
     SegmentPrefix,
-    Pushf, Popf, PushReg, PopReg,
-    AluRegReg, AluRegMem, AluMemReg, AluRegImm, AluMemImm,   // ADD OR ADC SBB AND SUB XOR
-    CmpRegReg, CmpRegMem, CmpMemReg, CmpRegImm, CmpMemImm,    // the accumulator forms count as "reg"
-    TestRegReg, TestRegMem, TestRegImm, TestMemImm,
-    IncDecReg8, IncDecReg16, IncDecMem,
-    MovRegReg, MovRegMem, MovMemReg, MovAccMem, MovMemAcc, MovRegImm, MovMemImm,
-    XchgRegReg, XchgAccReg,
-    InImm, OutImm, InDx, OutDx,
-    IntImm, Iret,
-    JccTaken, JccNotTaken, JmpNear, JmpFarMem, CallNear, RetNear, CallFarMem,
-    Cli, Sti,
+    Pushf,
+    Popf,
+    PushReg,
+    PopReg,
+    AluRegReg,
+    AluRegMem,
+    AluMemReg,
+    AluRegImm,
+    AluMemImm,  // ADD OR ADC SBB AND SUB XOR
+    CmpRegReg,
+    CmpRegMem,
+    CmpMemReg,
+    CmpRegImm,
+    CmpMemImm,  // the accumulator forms count as "reg"
+    TestRegReg,
+    TestRegMem,
+    TestRegImm,
+    TestMemImm,
+    IncDecReg8,
+    IncDecReg16,
+    IncDecMem,
+    MovRegReg,
+    MovRegMem,
+    MovMemReg,
+    MovAccMem,
+    MovMemAcc,
+    MovRegImm,
+    MovMemImm,
+    XchgRegReg,
+    XchgAccReg,
+    InImm,
+    OutImm,
+    InDx,
+    OutDx,
+    IntImm,
+    Iret,
+    JccTaken,
+    JccNotTaken,
+    JmpNear,
+    JmpFarMem,
+    CallNear,
+    RetNear,
+    CallFarMem,
+    Cli,
+    Sti,
 };
 
 // What a figure adds to its base: nothing, the 8086 family's effective
 // address time (8088 column), or m, the size of the next instruction
 // (80286 and 80386 columns, after a transfer of control).
-enum class Adds : uint8_t { Nothing, EffectiveAddress, NextInstruction };
+enum class Adds : uint8_t {
+    Nothing,
+    EffectiveAddress,
+    NextInstruction
+};
 
 struct Clocks {
     uint16_t base = 0;
@@ -50,8 +93,8 @@ struct Clocks {
 struct TableRow {
     Form form;
     const char* text;
-    Clocks i8088Byte;   // the 8088 with a byte operand (or none)
-    Clocks i8088Word;   // the 8088 with a word operand: 4 more per word its 8-bit bus moves
+    Clocks i8088Byte;  // the 8088 with a byte operand (or none)
+    Clocks i8088Word;  // the 8088 with a word operand: 4 more per word its 8-bit bus moves
     Clocks i286;
     Clocks i386;
     Clocks i486;

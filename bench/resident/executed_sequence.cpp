@@ -26,12 +26,14 @@ Sequence ExecutedIn(const pcsim::Machine& machine, uint16_t segment, uint64_t fr
     Sequence sequence;
     for (size_t i = 0; i < trace.size(); ++i) {
         const pcsim::ExecutedInstruction& e = trace[i];
-        if (e.at < from || e.at >= to || e.where.segment != segment) continue;
+        if (e.at < from || e.at >= to || e.where.segment != segment)
+            continue;
         Step step{DecodeAt(machine, e.where), false, std::nullopt};
         if (i + 1 < trace.size()) {
             const pcsim::FarPtr next = trace[i + 1].where;
             const bool inSegment = next.segment == segment && !step.insn.leavesSequence;
-            if (inSegment) step.next = DecodeAt(machine, next);
+            if (inSegment)
+                step.next = DecodeAt(machine, next);
             step.taken = !(next.segment == segment && next.offset == uint16_t(e.where.offset + step.insn.length));
         }
         sequence.push_back(step);

@@ -4,7 +4,10 @@ namespace velotar::bench {
 
 namespace {
 
-bool IsSegmentPrefix(uint8_t b) { return b == 0x26 || b == 0x2E || b == 0x36 || b == 0x3E; }
+bool IsSegmentPrefix(uint8_t b)
+{
+    return b == 0x26 || b == 0x2E || b == 0x36 || b == 0x3E;
+}
 
 // A ModRM operand: whether it is memory, its displacement bytes and its
 // 8086 effective address time.
@@ -63,8 +66,10 @@ std::optional<Instruction> Decode(std::span<const uint8_t> bytes)
 {
     Builder b;
     size_t i = 0;
-    while (i < bytes.size() && IsSegmentPrefix(bytes[i])) ++i;
-    if (i + 1 > bytes.size()) return std::nullopt;
+    while (i < bytes.size() && IsSegmentPrefix(bytes[i]))
+        ++i;
+    if (i + 1 > bytes.size())
+        return std::nullopt;
     b.prefixes = unsigned(i);
     const uint8_t op = bytes[i];
     const bool hasNext = i + 1 < bytes.size();
@@ -75,23 +80,26 @@ std::optional<Instruction> Decode(std::span<const uint8_t> bytes)
     if (op < 0x40 && (op & 7) < 6) {
         const bool compare = (op >> 3) == kAluCompare;
         switch (op & 7) {
-            case 0:
-            case 1:  // r/m, r
-                return b.Finish(!m.memory ? (compare ? Form::CmpRegReg : Form::AluRegReg)
-                                          : (compare ? Form::CmpMemReg : Form::AluMemReg),
-                                1, true, m, 0);
-            case 2:
-            case 3:  // r, r/m
-                return b.Finish(!m.memory ? (compare ? Form::CmpRegReg : Form::AluRegReg)
-                                          : (compare ? Form::CmpRegMem : Form::AluRegMem),
-                                1, true, m, 0);
-            default:  // AL/AX, imm
-                return b.Plain(compare ? Form::CmpRegImm : Form::AluRegImm, (op & 1) ? 2 : 1);
+        case 0:
+        case 1:  // r/m, r
+            return b.Finish(!m.memory ? (compare ? Form::CmpRegReg : Form::AluRegReg)
+                                      : (compare ? Form::CmpMemReg : Form::AluMemReg),
+                            1, true, m, 0);
+        case 2:
+        case 3:  // r, r/m
+            return b.Finish(!m.memory ? (compare ? Form::CmpRegReg : Form::AluRegReg)
+                                      : (compare ? Form::CmpRegMem : Form::AluRegMem),
+                            1, true, m, 0);
+        default:  // AL/AX, imm
+            return b.Plain(compare ? Form::CmpRegImm : Form::AluRegImm, (op & 1) ? 2 : 1);
         }
     }
-    if (op >= 0x40 && op <= 0x4F) return b.Plain(Form::IncDecReg16);
-    if (op >= 0x50 && op <= 0x57) return b.Plain(Form::PushReg);
-    if (op >= 0x58 && op <= 0x5F) return b.Plain(Form::PopReg);
+    if (op >= 0x40 && op <= 0x4F)
+        return b.Plain(Form::IncDecReg16);
+    if (op >= 0x50 && op <= 0x57)
+        return b.Plain(Form::PushReg);
+    if (op >= 0x58 && op <= 0x5F)
+        return b.Plain(Form::PopReg);
     if (op >= 0x70 && op <= 0x7F) {
         b.insn.conditional = true;
         return b.Plain(Form::JccNotTaken, 1);
@@ -99,27 +107,36 @@ std::optional<Instruction> Decode(std::span<const uint8_t> bytes)
     if (op >= 0x80 && op <= 0x83 && op != 0x82) {
         const bool compare = m.reg == kAluCompare;
         const unsigned immediate = op == 0x81 ? 2 : 1;
-        return b.Finish(m.memory ? (compare ? Form::CmpMemImm : Form::AluMemImm)
-                                 : (compare ? Form::CmpRegImm : Form::AluRegImm),
-                        1, true, m, immediate);
+        return b.Finish(
+            m.memory ? (compare ? Form::CmpMemImm : Form::AluMemImm) : (compare ? Form::CmpRegImm : Form::AluRegImm), 1,
+            true, m, immediate);
     }
-    if (op == 0x84 || op == 0x85) return b.Finish(m.memory ? Form::TestRegMem : Form::TestRegReg, 1, true, m, 0);
-    if ((op == 0x86 || op == 0x87) && !m.memory) return b.Finish(Form::XchgRegReg, 1, true, m, 0);
+    if (op == 0x84 || op == 0x85)
+        return b.Finish(m.memory ? Form::TestRegMem : Form::TestRegReg, 1, true, m, 0);
+    if ((op == 0x86 || op == 0x87) && !m.memory)
+        return b.Finish(Form::XchgRegReg, 1, true, m, 0);
     if (op >= 0x88 && op <= 0x8B) {
         const bool toMemory = op <= 0x89;
         return b.Finish(!m.memory ? Form::MovRegReg : toMemory ? Form::MovMemReg : Form::MovRegMem, 1, true, m, 0);
     }
-    if (op >= 0x91 && op <= 0x97) return b.Plain(Form::XchgAccReg);
-    if (op == 0x9C) return b.Plain(Form::Pushf);
-    if (op == 0x9D) return b.Plain(Form::Popf);
-    if (op == 0xA0 || op == 0xA1) return b.Direct(Form::MovAccMem);
-    if (op == 0xA2 || op == 0xA3) return b.Direct(Form::MovMemAcc);
-    if (op == 0xA8 || op == 0xA9) return b.Plain(Form::TestRegImm, op == 0xA9 ? 2 : 1);
+    if (op >= 0x91 && op <= 0x97)
+        return b.Plain(Form::XchgAccReg);
+    if (op == 0x9C)
+        return b.Plain(Form::Pushf);
+    if (op == 0x9D)
+        return b.Plain(Form::Popf);
+    if (op == 0xA0 || op == 0xA1)
+        return b.Direct(Form::MovAccMem);
+    if (op == 0xA2 || op == 0xA3)
+        return b.Direct(Form::MovMemAcc);
+    if (op == 0xA8 || op == 0xA9)
+        return b.Plain(Form::TestRegImm, op == 0xA9 ? 2 : 1);
     if (op >= 0xB0 && op <= 0xBF) {
         b.insn.wordOperand = op >= 0xB8;
         return b.Plain(Form::MovRegImm, op >= 0xB8 ? 2 : 1);
     }
-    if (op == 0xC3) return b.Plain(Form::RetNear);
+    if (op == 0xC3)
+        return b.Plain(Form::RetNear);
     if ((op == 0xC6 || op == 0xC7) && m.reg == 0) {
         return b.Finish(m.memory ? Form::MovMemImm : Form::MovRegImm, 1, true, m, op == 0xC7 ? 2 : 1);
     }
@@ -139,16 +156,23 @@ std::optional<Instruction> Decode(std::span<const uint8_t> bytes)
         b.insn.portAccess = true;
         return b.Plain(op <= 0xED ? Form::InDx : Form::OutDx);
     }
-    if (op == 0xE8) return b.Plain(Form::CallNear, 2);
-    if (op == 0xE9) return b.Plain(Form::JmpNear, 2);
-    if (op == 0xEB) return b.Plain(Form::JmpNear, 1);
+    if (op == 0xE8)
+        return b.Plain(Form::CallNear, 2);
+    if (op == 0xE9)
+        return b.Plain(Form::JmpNear, 2);
+    if (op == 0xEB)
+        return b.Plain(Form::JmpNear, 1);
     if ((op == 0xF6 || op == 0xF7) && m.reg == 0) {
         return b.Finish(m.memory ? Form::TestMemImm : Form::TestRegImm, 1, true, m, op == 0xF7 ? 2 : 1);
     }
-    if (op == 0xFA) return b.Plain(Form::Cli);
-    if (op == 0xFB) return b.Plain(Form::Sti);
-    if (op == 0xFE && m.reg <= 1) return b.Finish(m.memory ? Form::IncDecMem : Form::IncDecReg8, 1, true, m, 0);
-    if (op == 0xFF && m.reg <= 1) return b.Finish(m.memory ? Form::IncDecMem : Form::IncDecReg16, 1, true, m, 0);
+    if (op == 0xFA)
+        return b.Plain(Form::Cli);
+    if (op == 0xFB)
+        return b.Plain(Form::Sti);
+    if (op == 0xFE && m.reg <= 1)
+        return b.Finish(m.memory ? Form::IncDecMem : Form::IncDecReg8, 1, true, m, 0);
+    if (op == 0xFF && m.reg <= 1)
+        return b.Finish(m.memory ? Form::IncDecMem : Form::IncDecReg16, 1, true, m, 0);
     if (op == 0xFF && m.memory && (m.reg == 3 || m.reg == 5)) {
         b.insn.leavesSequence = true;
         return b.Finish(m.reg == 3 ? Form::CallFarMem : Form::JmpFarMem, 1, true, m, 0);

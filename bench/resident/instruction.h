@@ -13,15 +13,15 @@
 namespace velotar::bench {
 
 struct Instruction {
-    Form form = Form::Cli;            // for Jcc: JccNotTaken; the cost decides
-    bool conditional = false;         // Jcc
+    Form form = Form::Cli;     // for Jcc: JccNotTaken; the cost decides
+    bool conditional = false;  // Jcc
     bool wordOperand = false;
     uint8_t segmentPrefixes = 0;
-    uint8_t effectiveAddress = 0;     // 8086 family EA clocks of a memory operand
-    uint8_t length = 0;               // bytes, prefixes included
-    uint8_t components = 0;           // 80386: prefixes, opcode, ModRM, displacement, immediate
-    bool portAccess = false;          // IN or OUT
-    bool leavesSequence = false;      // INT, IRET, far JMP or CALL: the next instruction is someone else's
+    uint8_t effectiveAddress = 0;  // 8086 family EA clocks of a memory operand
+    uint8_t length = 0;            // bytes, prefixes included
+    uint8_t components = 0;        // 80386: prefixes, opcode, ModRM, displacement, immediate
+    bool portAccess = false;       // IN or OUT
+    bool leavesSequence = false;   // INT, IRET, far JMP or CALL: the next instruction is someone else's
 };
 
 // The instruction at the start of `bytes`, or nothing when it is not one

@@ -28,16 +28,16 @@
 namespace {
 
 using namespace velotar::test;
-using velotar::bench::Processor;
-using velotar::bench::Sequence;
 using pcsim::Machine;
 using pcsim::RoutineScript;
+using velotar::bench::Processor;
+using velotar::bench::Sequence;
 
 struct Counts {
     uint64_t instructions = 0;
     size_t portAccesses = 0;
-    uint64_t inRoutine = 0;       // instructions inside the software's routine
-    size_t routineAccesses = 0;   // its port accesses
+    uint64_t inRoutine = 0;      // instructions inside the software's routine
+    size_t routineAccesses = 0;  // its port accesses
 };
 
 // One measured call: the counts, and the instructions Velotar itself
@@ -93,8 +93,10 @@ Measured DeviceInterrupt(int hardware, int software, const RoutineScript& work, 
     const uint8_t routineVector = VectorOfIrq(withVelotar ? software : hardware);
     machine.installRoutine(routineVector, script);
     ResidentCopy copy(machine);
-    if (withVelotar) copy.Install({.hardwareIrq = hardware, .softwareIrq = software});
-    if (setup) setup(copy);
+    if (withVelotar)
+        copy.Install({.hardwareIrq = hardware, .softwareIrq = software});
+    if (setup)
+        setup(copy);
     SetMasks(machine, 0x0000);
     pcsim::HandlerWatch& device = machine.watchVector(VectorOfIrq(hardware));
     pcsim::HandlerWatch* routine = withVelotar ? &machine.watchVector(routineVector) : nullptr;
@@ -103,7 +105,8 @@ Measured DeviceInterrupt(int hardware, int software, const RoutineScript& work, 
     machine.raiseIrq(hardware);
     machine.idle(5000);
     const size_t wanted = nested ? 1 : 0;
-    if (device.calls.size() <= wanted || !device.calls[wanted].returned()) return {};
+    if (device.calls.size() <= wanted || !device.calls[wanted].returned())
+        return {};
     Measured m = MeasureCall(machine, device.calls[wanted], routine);
     if (!withVelotar) {
         m.counts.inRoutine = m.counts.instructions;
@@ -118,7 +121,8 @@ Measured TimerTick(uint16_t masks, bool withVelotar, bool measureFirst)
     constexpr uint64_t kTick = 20000;
     Machine machine(WithTimer(kTick));
     ResidentCopy copy(machine);
-    if (withVelotar) copy.Install({.hardwareIrq = 10, .softwareIrq = 5});
+    if (withVelotar)
+        copy.Install({.hardwareIrq = 10, .softwareIrq = 5});
     SetMasks(machine, masks);
     pcsim::HandlerWatch& timer = machine.watchVector(0x08);
     machine.traceInstructions(true);
@@ -131,11 +135,12 @@ Measured TimerTick(uint16_t masks, bool withVelotar, bool measureFirst)
 
 void Row(const char* name, const Counts& velotar, const Counts& direct)
 {
-    std::printf("  %-50s %6llu %6llu %8llu   %5zu %5zu %8zu\n", name, (unsigned long long)velotar.instructions,
-                (unsigned long long)direct.instructions,
-                (unsigned long long)(velotar.instructions - velotar.inRoutine - (direct.instructions - direct.inRoutine)),
-                velotar.portAccesses, direct.portAccesses,
-                velotar.portAccesses - velotar.routineAccesses - (direct.portAccesses - direct.routineAccesses));
+    std::printf(
+        "  %-50s %6llu %6llu %8llu   %5zu %5zu %8zu\n", name, (unsigned long long)velotar.instructions,
+        (unsigned long long)direct.instructions,
+        (unsigned long long)(velotar.instructions - velotar.inRoutine - (direct.instructions - direct.inRoutine)),
+        velotar.portAccesses, direct.portAccesses,
+        velotar.portAccesses - velotar.routineAccesses - (direct.portAccesses - direct.routineAccesses));
 }
 
 Sequence Assembled(const char* path)
@@ -209,16 +214,17 @@ int main()
     // The dropped interrupt: the routine raises the device's line again
     // and opens interrupts, so the second one finds the handler busy.
     const Measured busy = DeviceInterrupt(3, 4, RoutineScript().raiseIrq(3).enableInterrupts(), true, {}, true);
-    const Measured passThrough =
-        DeviceInterrupt(3, 4, RoutineScript(), true, [](ResidentCopy& copy) { copy.SetByte(kPassThrough, 0xFF); });
+    const Measured passThrough = DeviceInterrupt(3, 4, RoutineScript(), true,
+                                                 [](ResidentCopy& copy) { copy.SetByte(kPassThrough, 0xFF); });
 
     const Sequence floor = Assembled(FLOOR_BIN);
-    std::printf("\nClocks of Velotar's own instructions, as pcsim executed them, from Intel's real-mode\n"
-                "tables (bench/resident/clock_table.cpp: sources, and how +EA, +m and the prefetch\n"
-                "queue are counted). Not counted: the software's routine, the chained timer handler,\n"
-                "the processor's own interrupt entry. On the 80286 and later every port access is taken\n"
-                "to add 1 us on the ISA bus. x floor: clocks over those of the algorithm's floor\n"
-                "(bench/resident/floor.asm, 31 instructions), costed the same way.\n\n");
+    std::printf(
+        "\nClocks of Velotar's own instructions, as pcsim executed them, from Intel's real-mode\n"
+        "tables (bench/resident/clock_table.cpp: sources, and how +EA, +m and the prefetch\n"
+        "queue are counted). Not counted: the software's routine, the chained timer handler,\n"
+        "the processor's own interrupt entry. On the 80286 and later every port access is taken\n"
+        "to add 1 us on the ISA bus. x floor: clocks over those of the algorithm's floor\n"
+        "(bench/resident/floor.asm, 31 instructions), costed the same way.\n\n");
     std::printf("  %-22s %7s %9s %11s %11s %8s\n", "", "clocks", "us", "at 11520/s", "at 1000/s", "x floor");
     const ClockRow deviceRows[] = {
         {"IRQ 3 -> 4, masks unchanged (the common path)", sameMasksUnchanged.own},
@@ -230,14 +236,16 @@ int main()
         {"Floor of the algorithm (IRQ 3 -> 4, masks unchanged)", floor},
         {"Reference: IBM AT BIOS, IRQ 9 -> IRQ 2", Assembled(AT_BIOS_REDIRECT_BIN)},
     };
-    for (const ClockRow& row : deviceRows) PrintClocks(row, &floor);
+    for (const ClockRow& row : deviceRows)
+        PrintClocks(row, &floor);
 
     std::printf("\n  %-22s %7s %9s %11s %11s\n", "", "clocks", "us", "", "at 18.2/s");
     const ClockRow tickRows[] = {
         {"Timer tick, bits agree (MaskFollower only)", tickAgree.own, false},
         {"Timer tick, bits differ (MaskFollower only)", tickDiffer.own, false},
     };
-    for (const ClockRow& row : tickRows) PrintClocks(row, nullptr);
+    for (const ClockRow& row : tickRows)
+        PrintClocks(row, nullptr);
 
     const velotar::test::VelotarMap& map = velotar::test::Map();
     const uint32_t end = map.At("__resident_end");

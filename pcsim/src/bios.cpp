@@ -44,14 +44,13 @@ void Bios::writeConfigTable() {
     const auto& t = config_.systemConfig;
     uint32_t a = layout::configTable.linear();
     mem_.setWord(a, 8);
-    const uint8_t body[] = {t.model, t.submodel, t.revision, t.feature1, t.feature2, t.feature3, t.feature4, t.feature5};
+    const uint8_t body[] = {t.model,    t.submodel, t.revision, t.feature1,
+                            t.feature2, t.feature3, t.feature4, t.feature5};
     for (int i = 0; i < 8; ++i) mem_.setByte(a + 2 + uint32_t(i), body[i]);
 }
 
 // Equipment word: a floppy drive, a colour display, and the serial ports.
-uint16_t Bios::equipmentWord() const {
-    return uint16_t(0x0021 | ((uarts_.size() > 4 ? 4 : uarts_.size()) << 9));
-}
+uint16_t Bios::equipmentWord() const { return uint16_t(0x0021 | ((uarts_.size() > 4 ? 4 : uarts_.size()) << 9)); }
 
 void Bios::setupDataArea() {
     const uint32_t b = bda::base;

@@ -37,18 +37,24 @@ unsigned Bus::memio(uint32_t addr, uint32_t* val, unsigned type) {
         case X86EMU_MEMIO_X: {
             uint8_t* m = mem_.raw();
             addr &= Memory::mask;
-            if (n == 1) *val = m[addr];
-            else if (n == 2) *val = m[addr] | (m[(addr + 1) & Memory::mask] << 8);
-            else *val = mem_.dword(addr);
+            if (n == 1)
+                *val = m[addr];
+            else if (n == 2)
+                *val = m[addr] | (m[(addr + 1) & Memory::mask] << 8);
+            else
+                *val = mem_.dword(addr);
             return 0;
         }
         case X86EMU_MEMIO_W: {
             if (guard_.enabled()) guardWrite(addr, uint8_t(n), *val);
             addr &= Memory::mask;
             if (addr >= 0xF0000) return 0;  // ROM
-            if (n == 1) mem_.setByte(addr, uint8_t(*val));
-            else if (n == 2) mem_.setWord(addr, uint16_t(*val));
-            else mem_.setDword(addr, *val);
+            if (n == 1)
+                mem_.setByte(addr, uint8_t(*val));
+            else if (n == 2)
+                mem_.setWord(addr, uint16_t(*val));
+            else
+                mem_.setDword(addr, *val);
             return 0;
         }
         case X86EMU_MEMIO_I:
@@ -88,7 +94,10 @@ void Bus::portOutByte(uint16_t port, uint8_t value) {
         return;
     }
     for (auto& u : devices_.uarts)
-        if (u.owns(port)) { u.write(port, value); return; }
+        if (u.owns(port)) {
+            u.write(port, value);
+            return;
+        }
 }
 
 }  // namespace pcsim

@@ -29,7 +29,13 @@ class Bus {
 public:
     Bus(Cpu& cpu, Memory& mem, BusDevices devices, PortLog& log, WriteGuard& guard, const MemoryArena& arena,
         const Dos& dos)
-        : cpu_(cpu), mem_(mem), devices_(devices), log_(log), guard_(guard), arena_(arena), dos_(dos),
+        : cpu_(cpu),
+          mem_(mem),
+          devices_(devices),
+          log_(log),
+          guard_(guard),
+          arena_(arena),
+          dos_(dos),
           ownerByParagraph_(0x10000, 0) {}
 
     // libx86emu's memory and port access callback.

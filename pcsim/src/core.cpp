@@ -23,7 +23,8 @@ unsigned memioHook(x86emu_t* e, uint32_t addr, uint32_t* val, unsigned type) {
 
 std::vector<Uart> uartsOf(const MachineConfig& config) {
     std::vector<Uart> uarts;
-    for (const auto& u : config.uarts) uarts.emplace_back(u.base, u.initial, u.irq >= 0 ? u.irq : standardIrqOf(u.base));
+    for (const auto& u : config.uarts)
+        uarts.emplace_back(u.base, u.initial, u.irq >= 0 ? u.irq : standardIrqOf(u.base));
     return uarts;
 }
 
@@ -103,8 +104,8 @@ void Core::decodeNext(uint32_t lin) {
     uint8_t op = m[lin];
     bool addr32 = false;
     for (int i = 0; i < 4; ++i) {
-        bool prefix = op == 0x26 || op == 0x2E || op == 0x36 || op == 0x3E || op == 0x64 || op == 0x65 ||
-                      op == 0x66 || op == 0x67 || op == 0xF0 || op == 0xF2 || op == 0xF3;
+        bool prefix = op == 0x26 || op == 0x2E || op == 0x36 || op == 0x3E || op == 0x64 || op == 0x65 || op == 0x66 ||
+                      op == 0x67 || op == 0xF0 || op == 0xF2 || op == 0xF3;
         if (!prefix) break;
         addr32 |= op == 0x67;
         lin = (lin + 1) & Memory::mask;
@@ -112,11 +113,20 @@ void Core::decodeNext(uint32_t lin) {
     }
     if (addr32) lendSsToEbpOperand(first, lin);
     switch (op) {
-        case 0xFB: inhibitNext = !cpu.interruptsEnabled(); break;
-        case 0x17: inhibitNext = true; break;
-        case 0x8E: inhibitNext = ((m[(lin + 1) & Memory::mask] >> 3) & 7) == 2; break;
-        case 0x9C: fixPushfNext = true; break;
-        default: break;
+        case 0xFB:
+            inhibitNext = !cpu.interruptsEnabled();
+            break;
+        case 0x17:
+            inhibitNext = true;
+            break;
+        case 0x8E:
+            inhibitNext = ((m[(lin + 1) & Memory::mask] >> 3) & 7) == 2;
+            break;
+        case 0x9C:
+            fixPushfNext = true;
+            break;
+        default:
+            break;
     }
 }
 
@@ -178,8 +188,8 @@ void Core::processEvents() {
 
 void Core::programLoaded(const RunOptions& o) {
     const auto& image = dos.lastLoad();
-    LoadedProgram p{o.program.stem().string(), uint32_t(image.psp) << 4,
-                    (uint32_t(image.psp) + image.paragraphs) << 4, image.codeBase};
+    LoadedProgram p{o.program.stem().string(), uint32_t(image.psp) << 4, (uint32_t(image.psp) + image.paragraphs) << 4,
+                    image.codeBase};
     loaded.push_back(p);
     if (tracer) tracer->programLoaded(p);
 }

@@ -98,8 +98,8 @@ struct Core {
     Bus bus;
 
     // ---- the stepping loop's state --------------------------------------
-    bool inhibitNext = false;  // the instruction about to run is STI (IF=0), MOV SS or POP SS
-    bool fixPushfNext = false; // the instruction about to run is PUSHF/PUSHFD
+    bool inhibitNext = false;   // the instruction about to run is STI (IF=0), MOV SS or POP SS
+    bool fixPushfNext = false;  // the instruction about to run is PUSHF/PUSHFD
     // DS as it was before an a32 [ebp+disp8] instruction ran with SS's base in it.
     struct LentDs {
         bool active = false;

@@ -29,7 +29,15 @@ bool Dos::functionChecksBreak(uint8_t ah) const {
     if (ah >= 0x01 && ah <= 0x0C) return true;
     if (!breakOn_) return false;
     switch (ah) {
-        case 0x00: case 0x31: case 0x33: case 0x4C: case 0x50: case 0x51: case 0x59: case 0x62: case 0x64:
+        case 0x00:
+        case 0x31:
+        case 0x33:
+        case 0x4C:
+        case 0x50:
+        case 0x51:
+        case 0x59:
+        case 0x62:
+        case 0x64:
             return false;
         default:
             return true;
@@ -48,7 +56,10 @@ void Dos::service() {
         return;
     }
     auto carry = [this](bool on) { cpu_.setFrameFlag(flag::CF, on); };
-    auto fail = [&](uint16_t code) { r.R_AX = code; carry(true); };
+    auto fail = [&](uint16_t code) {
+        r.R_AX = code;
+        carry(true);
+    };
     switch (ah) {
         case 0x00:
             terminateProgram(Ending::Terminate, 0, TerminateVia::Function00);
@@ -109,11 +120,24 @@ void Dos::service() {
             return;
         case 0x33:
             switch (r.R_AL) {
-                case 0x00: r.R_DL = breakOn_ ? 1 : 0; break;
-                case 0x01: breakOn_ = (r.R_DL & 1) != 0; break;
-                case 0x02: { bool old = breakOn_; breakOn_ = (r.R_DL & 1) != 0; r.R_DL = old ? 1 : 0; break; }
-                case 0x05: r.R_DL = 3; break;
-                default: r.R_AL = 0xFF; break;
+                case 0x00:
+                    r.R_DL = breakOn_ ? 1 : 0;
+                    break;
+                case 0x01:
+                    breakOn_ = (r.R_DL & 1) != 0;
+                    break;
+                case 0x02: {
+                    bool old = breakOn_;
+                    breakOn_ = (r.R_DL & 1) != 0;
+                    r.R_DL = old ? 1 : 0;
+                    break;
+                }
+                case 0x05:
+                    r.R_DL = 3;
+                    break;
+                default:
+                    r.R_AL = 0xFF;
+                    break;
             }
             return;
         case 0x34:
@@ -130,37 +154,61 @@ void Dos::service() {
             // Closes the handle in the current program's job file table
             // (PSP:0018h, 20 entries); FFh marks a closed entry.
             const uint32_t entry = linear(currentPsp_, 0x18) + r.R_BX;
-            if (r.R_BX >= 20 || mem_.byte(entry) == 0xFF) { fail(6); return; }
+            if (r.R_BX >= 20 || mem_.byte(entry) == 0xFF) {
+                fail(6);
+                return;
+            }
             mem_.setByte(entry, 0xFF);
             carry(false);
             return;
         }
         case 0x40:
-            if (r.R_BX != 1 && r.R_BX != 2) { fail(6); return; }
+            if (r.R_BX != 1 && r.R_BX != 2) {
+                fail(6);
+                return;
+            }
             carry(false);
-            if (r.R_CX == 0) { r.R_AX = 0; return; }
+            if (r.R_CX == 0) {
+                r.R_AX = 0;
+                return;
+            }
             startConsoleOutput(mem_.bytes(linear(r.R_DS, r.R_DX), r.R_CX), true);
             return;
         case 0x44:
-            if (r.R_AL == 0x00 && r.R_BX <= 2) { r.R_DX = 0x80D3; carry(false); return; }
+            if (r.R_AL == 0x00 && r.R_BX <= 2) {
+                r.R_DX = 0x80D3;
+                carry(false);
+                return;
+            }
             fail(1);
             return;
         case 0x48: {
             auto got = arena_.allocate(r.R_BX, currentPsp_);
-            if (got.ok) { r.R_AX = got.value; carry(false); }
-            else { r.R_BX = got.largest; fail(got.value); }
+            if (got.ok) {
+                r.R_AX = got.value;
+                carry(false);
+            } else {
+                r.R_BX = got.largest;
+                fail(got.value);
+            }
             return;
         }
         case 0x49: {
             auto got = arena_.release(r.R_ES);
-            if (got.ok) carry(false);
-            else fail(got.value);
+            if (got.ok)
+                carry(false);
+            else
+                fail(got.value);
             return;
         }
         case 0x4A: {
             auto got = arena_.resize(r.R_ES, r.R_BX);
-            if (got.ok) carry(false);
-            else { r.R_BX = got.largest; fail(got.value); }
+            if (got.ok)
+                carry(false);
+            else {
+                r.R_BX = got.largest;
+                fail(got.value);
+            }
             return;
         }
         case 0x52:

@@ -29,7 +29,7 @@ public:
     void inputStep();
     void afterBreakHandler();
     void noteBreak() { breakPending_ = true; }  // DOS's int 1Bh
-    void defaultCtrlC();                         // DOS's int 23h
+    void defaultCtrlC();                        // DOS's int 23h
     void int20Service();
     void int27Service();
     void int29Service() { console_.put(cpu_.x().R_AL); }
@@ -84,7 +84,7 @@ private:
     bool breakOn_ = false;
     bool breakPending_ = false;  // Ctrl-Break seen by DOS's int 1Bh handler
     ConsoleOutput output_;
-    uint8_t inputFunction_ = 0;  // 01h, 07h or 08h while waiting for a key
+    uint8_t inputFunction_ = 0;   // 01h, 07h or 08h while waiting for a key
     uint16_t spBeforeBreak_ = 0;  // SP when DOS issued int 23h
     uint8_t lastReturnCode_ = 0;
     uint8_t lastTerminationType_ = 0;

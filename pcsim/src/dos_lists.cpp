@@ -19,8 +19,7 @@ void Dos::listOfListsService() {
     auto& r = cpu_.x();
     mem_.setWord(FarPtr{kListOfLists.segment, uint16_t(kListOfLists.offset - kFirstMcbBefore)}.linear(),
                  arena_.firstMcb());
-    mem_.setWord(FarPtr{kListOfLists.segment, uint16_t(kListOfLists.offset + kFirstUpperMcb)}.linear(),
-                 kNoUpperMemory);
+    mem_.setWord(FarPtr{kListOfLists.segment, uint16_t(kListOfLists.offset + kFirstUpperMcb)}.linear(), kNoUpperMemory);
     cpu_.setSegment(R_ES_INDEX, kListOfLists.segment);
     r.R_BX = kListOfLists.offset;
 }

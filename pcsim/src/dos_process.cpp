@@ -81,7 +81,7 @@ void writePsp(Memory& mem, const PspFields& f) {
     mem.setFarPtr(p + 0x0E, mem.farPtr(0x23 * 4));
     mem.setFarPtr(p + 0x12, mem.farPtr(0x24 * 4));
     mem.setWord(p + 0x16, f.parent);
-    const uint8_t handles[20] = {1, 1, 1, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+    const uint8_t handles[20] = {1,    1,    1,    0,    2,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                  0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     mem.setBytes(p + 0x18, handles, 20);
     mem.setWord(p + 0x2C, f.environment);
@@ -129,7 +129,8 @@ std::optional<uint16_t> Dos::allocateEnvironment(const RunOptions& o) {
     if (config_.dos.major < 2 || o.noEnvironment) return uint16_t(0);
     auto env = o.environmentBlock
                    ? *o.environmentBlock
-                   : buildEnvironment(o.environment, o.dosPath.empty() ? defaultDosPath(o.program) : o.dosPath, config_.dos);
+                   : buildEnvironment(o.environment, o.dosPath.empty() ? defaultDosPath(o.program) : o.dosPath,
+                                      config_.dos);
     uint16_t paragraphs = uint16_t((env.size() + 15) / 16);
     auto got = arena_.allocate(paragraphs, 0xFFFF);
     if (!got.ok) return std::nullopt;

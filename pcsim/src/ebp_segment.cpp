@@ -30,17 +30,14 @@ constexpr std::array<bool, 256> oneByteHasModrm = [] {
 // Second bytes of 0Fh opcodes followed by a ModRM byte (386 and 486).
 constexpr std::array<bool, 256> twoByteHasModrm = [] {
     std::array<bool, 256> t{};
-    for (int op : {0x00, 0x01, 0x02, 0x03, 0xA3, 0xA4, 0xA5, 0xAB, 0xAC, 0xAD, 0xAF, 0xC0, 0xC1})
-        t[size_t(op)] = true;
+    for (int op : {0x00, 0x01, 0x02, 0x03, 0xA3, 0xA4, 0xA5, 0xAB, 0xAC, 0xAD, 0xAF, 0xC0, 0xC1}) t[size_t(op)] = true;
     for (int op = 0x90; op <= 0x9F; ++op) t[size_t(op)] = true;  // SETcc
     for (int op = 0xB0; op <= 0xB7; ++op) t[size_t(op)] = true;  // CMPXCHG, LSS, BTR, LFS, LGS, MOVZX
     for (int op = 0xBA; op <= 0xBF; ++op) t[size_t(op)] = true;  // bit group, BTC, BSF, BSR, MOVSX
     return t;
 }();
 
-bool isSegmentPrefix(uint8_t b) {
-    return b == 0x26 || b == 0x2E || b == 0x36 || b == 0x3E || b == 0x64 || b == 0x65;
-}
+bool isSegmentPrefix(uint8_t b) { return b == 0x26 || b == 0x2E || b == 0x36 || b == 0x3E || b == 0x64 || b == 0x65; }
 
 }  // namespace
 

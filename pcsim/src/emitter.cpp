@@ -35,8 +35,10 @@ Emitter& Emitter::shortJump(uint8_t opcode, const std::string& name) {
     byte(opcode);
     Fixup f{off_};
     byte(0);
-    if (auto it = labels_.find(name); it != labels_.end()) patch(f, it->second);
-    else pending_.emplace(name, f);
+    if (auto it = labels_.find(name); it != labels_.end())
+        patch(f, it->second);
+    else
+        pending_.emplace(name, f);
     return *this;
 }
 

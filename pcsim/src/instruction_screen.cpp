@@ -18,10 +18,26 @@ constexpr uint8_t kOperandSize = 0x66, kAddressSize = 0x67, kFs = 0x64, kGs = 0x
 
 Needs oneByteNeeds(uint8_t op) {
     switch (op) {
-        case 0x60: case 0x61: case 0x62: case 0x68: case 0x69: case 0x6A: case 0x6B:
-        case 0x6C: case 0x6D: case 0x6E: case 0x6F: case 0xC0: case 0xC1: case 0xC8: case 0xC9:
+        case 0x60:
+        case 0x61:
+        case 0x62:
+        case 0x68:
+        case 0x69:
+        case 0x6A:
+        case 0x6B:
+        case 0x6C:
+        case 0x6D:
+        case 0x6E:
+        case 0x6F:
+        case 0xC0:
+        case 0xC1:
+        case 0xC8:
+        case 0xC9:
             return Needs::i286;
-        case kFs: case kGs: case kOperandSize: case kAddressSize:
+        case kFs:
+        case kGs:
+        case kOperandSize:
+        case kAddressSize:
             return Needs::i386;
         case 0x63:  // ARPL: protected mode only
         case 0xF1:  // undefined before the 386's ICEBP, #UD in real mode after it
@@ -33,23 +49,45 @@ Needs oneByteNeeds(uint8_t op) {
 
 const char* oneByteName(uint8_t op) {
     switch (op) {
-        case 0x60: return "PUSHA";
-        case 0x61: return "POPA";
-        case 0x62: return "BOUND";
-        case 0x63: return "ARPL";
-        case 0x64: return "the FS prefix (64h)";
-        case 0x65: return "the GS prefix (65h)";
-        case 0x66: return "the operand-size prefix (66h)";
-        case 0x67: return "the address-size prefix (67h)";
-        case 0x68: case 0x6A: return "PUSH immediate";
-        case 0x69: case 0x6B: return "IMUL immediate";
-        case 0x6C: case 0x6D: return "INS";
-        case 0x6E: case 0x6F: return "OUTS";
-        case 0xC0: case 0xC1: return "a shift or rotate by an immediate count";
-        case 0xC8: return "ENTER";
-        case 0xC9: return "LEAVE";
-        case 0xF1: return "opcode F1h";
-        default: return "?";
+        case 0x60:
+            return "PUSHA";
+        case 0x61:
+            return "POPA";
+        case 0x62:
+            return "BOUND";
+        case 0x63:
+            return "ARPL";
+        case 0x64:
+            return "the FS prefix (64h)";
+        case 0x65:
+            return "the GS prefix (65h)";
+        case 0x66:
+            return "the operand-size prefix (66h)";
+        case 0x67:
+            return "the address-size prefix (67h)";
+        case 0x68:
+        case 0x6A:
+            return "PUSH immediate";
+        case 0x69:
+        case 0x6B:
+            return "IMUL immediate";
+        case 0x6C:
+        case 0x6D:
+            return "INS";
+        case 0x6E:
+        case 0x6F:
+            return "OUTS";
+        case 0xC0:
+        case 0xC1:
+            return "a shift or rotate by an immediate count";
+        case 0xC8:
+            return "ENTER";
+        case 0xC9:
+            return "LEAVE";
+        case 0xF1:
+            return "opcode F1h";
+        default:
+            return "?";
     }
 }
 
@@ -60,10 +98,14 @@ bool isPrefix(uint8_t b) {
 
 bool has(CpuKind cpu, Needs n) {
     switch (n) {
-        case Needs::i8086: return true;
-        case Needs::i286: return cpu != CpuKind::i8086;
-        case Needs::i386: return cpu == CpuKind::i386;
-        case Needs::never: return false;
+        case Needs::i8086:
+            return true;
+        case Needs::i286:
+            return cpu != CpuKind::i8086;
+        case Needs::i386:
+            return cpu == CpuKind::i386;
+        case Needs::never:
+            return false;
     }
     return false;
 }
@@ -95,9 +137,12 @@ const char* missingInstruction(CpuKind cpu, const Memory& mem, uint32_t at) {
 
 const char* processorName(CpuKind cpu) {
     switch (cpu) {
-        case CpuKind::i8086: return "the 8086";
-        case CpuKind::i286: return "the 80286";
-        case CpuKind::i386: return "the 80386";
+        case CpuKind::i8086:
+            return "the 8086";
+        case CpuKind::i286:
+            return "the 80286";
+        case CpuKind::i386:
+            return "the 80386";
     }
     return "?";
 }

@@ -71,7 +71,8 @@ void writeVcd(const Trace& trace, std::ostream& out) {
     out << "$upscope $end\n$enddefinitions $end\n";
 
     out << '#' << trace.begin() << "\n$dumpvars\n";
-    for (size_t i = 0; i < signals.size(); ++i) writeValue(out, signals[i], trace.valueAt(i, trace.begin()), identifier(i));
+    for (size_t i = 0; i < signals.size(); ++i)
+        writeValue(out, signals[i], trace.valueAt(i, trace.begin()), identifier(i));
     out << "$end\n";
     uint64_t time = trace.begin();
     for (const auto& c : trace.changes()) {

@@ -6,7 +6,6 @@
 
 #include "keyboard.h"
 
-
 namespace pcsim {
 
 namespace keys {

@@ -99,11 +99,15 @@ std::vector<TracedCode> tracedCodeFromMap(std::istream& map, std::string_view pr
         }
     }
     // In the order the symbols were asked for.
-    auto rank = [&](const TracedCode& c) { return std::find(symbols.begin(), symbols.end(), c.name) - symbols.begin(); };
-    std::stable_sort(out.begin(), out.end(), [&](const TracedCode& a, const TracedCode& b) { return rank(a) < rank(b); });
+    auto rank = [&](const TracedCode& c) {
+        return std::find(symbols.begin(), symbols.end(), c.name) - symbols.begin();
+    };
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const TracedCode& a, const TracedCode& b) { return rank(a) < rank(b); });
     for (const auto& sec : sections) {
         bool shared = sec.end > sec.begin && std::find(outputs.begin(), outputs.end(), sec.output) != outputs.end() &&
-                      std::none_of(sec.symbols.begin(), sec.symbols.end(), [&](const auto& s) { return named(s.first); });
+                      std::none_of(sec.symbols.begin(), sec.symbols.end(),
+                                   [&](const auto& s) { return named(s.first); });
         if (shared) out.push_back({"", std::string(program), sec.begin, sec.end});
     }
     return out;

@@ -138,9 +138,7 @@ void Machine::typeKeyAt(Key key, uint64_t instruction) {
     core_->keyboard.pressAt(instruction, key);
     core_->recomputeNextEvent();
 }
-void Machine::typeKeyAfterOutput(Key key, size_t bytes) {
-    core_->console.pressAfter(bytes, key);
-}
+void Machine::typeKeyAfterOutput(Key key, size_t bytes) { core_->console.pressAfter(bytes, key); }
 size_t Machine::keysNotYetPressed() const {
     return core_->keyboard.keysNotYetPressed() + core_->console.keysNotYetPressed();
 }
@@ -165,9 +163,7 @@ const MultiplexProgramCalls* Machine::multiplexProgram(uint8_t id) const {
     return core_->scaffold.multiplexProgram(id);
 }
 
-HandlerWatch& Machine::watchVector(uint8_t vector) {
-    return core_->watches.watch(vector);
-}
+HandlerWatch& Machine::watchVector(uint8_t vector) { return core_->watches.watch(vector); }
 
 WriteGuard& Machine::writeGuard() { return core_->guard; }
 

@@ -56,14 +56,26 @@ std::string_view PicChip::writeCommand(uint8_t value) {
     }
     // OCW2: bits 7-5 R SL EOI
     switch (value & 0xE0) {
-        case 0x20: endOfInterrupt(std::nullopt); return {};  // non-specific EOI
-        case 0x60: endOfInterrupt(value & 0x07); return {};  // specific EOI
-        case 0x40: return {};                                // no operation
-        case 0xA0: endOfInterrupt(std::nullopt); return "rotate on non-specific EOI";
-        case 0xE0: endOfInterrupt(value & 0x07); return "rotate on specific EOI";
-        case 0xC0: return "set priority";
-        case 0x80: return "rotate in automatic EOI mode (set)";
-        default: return "rotate in automatic EOI mode (clear)";
+        case 0x20:
+            endOfInterrupt(std::nullopt);
+            return {};  // non-specific EOI
+        case 0x60:
+            endOfInterrupt(value & 0x07);
+            return {};  // specific EOI
+        case 0x40:
+            return {};  // no operation
+        case 0xA0:
+            endOfInterrupt(std::nullopt);
+            return "rotate on non-specific EOI";
+        case 0xE0:
+            endOfInterrupt(value & 0x07);
+            return "rotate on specific EOI";
+        case 0xC0:
+            return "set priority";
+        case 0x80:
+            return "rotate in automatic EOI mode (set)";
+        default:
+            return "rotate in automatic EOI mode (clear)";
     }
 }
 
@@ -91,8 +103,10 @@ std::string_view PicChip::writeData(uint8_t value) {
 void Pic::raise(int line) {
     if (line == 2) line = 9;
     if (line < 0 || line > 15) return;
-    if (line < 8) primary_.request(line);
-    else secondary_.request(line - 8);
+    if (line < 8)
+        primary_.request(line);
+    else
+        secondary_.request(line - 8);
 }
 
 bool Pic::interruptPending() const { return primary_.pendingLine(secondaryOutput()).has_value(); }
@@ -126,9 +140,12 @@ uint8_t Pic::read(uint16_t port) const {
         case 0x20:
             if (primary_.readsIsr()) return primary_.readCommand();
             return uint8_t(primary_.readCommand() | (secondaryOutput() ? 0x04 : 0));
-        case 0x21: return primary_.readData();
-        case 0xA0: return secondary_.readCommand();
-        case 0xA1: return secondary_.readData();
+        case 0x21:
+            return primary_.readData();
+        case 0xA0:
+            return secondary_.readCommand();
+        case 0xA1:
+            return secondary_.readData();
     }
     return 0xFF;
 }
@@ -136,10 +153,18 @@ uint8_t Pic::read(uint16_t port) const {
 void Pic::write(uint16_t port, uint8_t value) {
     std::string_view left;
     switch (port) {
-        case 0x20: left = primary_.writeCommand(value); break;
-        case 0x21: left = primary_.writeData(value); break;
-        case 0xA0: left = secondary_.writeCommand(value); break;
-        case 0xA1: left = secondary_.writeData(value); break;
+        case 0x20:
+            left = primary_.writeCommand(value);
+            break;
+        case 0x21:
+            left = primary_.writeData(value);
+            break;
+        case 0xA0:
+            left = secondary_.writeCommand(value);
+            break;
+        case 0xA1:
+            left = secondary_.writeData(value);
+            break;
     }
     if (!left.empty()) unmodelled_.push_back({port, value, left});
 }

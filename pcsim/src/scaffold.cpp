@@ -75,13 +75,19 @@ SoftwareRoutine& Scaffold::installRoutine(uint8_t vector, const RoutineScript& s
                 uint8_t port = s.line < 8 ? 0x21 : 0xA1;
                 uint8_t bit = uint8_t(1u << (s.line & 7));
                 e.pushf().push(Reg16::ax).inAlImm(port);
-                if (s.op == RoutineScript::Op::MaskLine) e.orAlImm(bit);
-                else e.andAlImm(uint8_t(~bit));
+                if (s.op == RoutineScript::Op::MaskLine)
+                    e.orAlImm(bit);
+                else
+                    e.andAlImm(uint8_t(~bit));
                 e.outImmAl(port).pop(Reg16::ax).popf();
                 break;
             }
-            case RoutineScript::Op::EnableInterrupts: e.sti(); break;
-            case RoutineScript::Op::DisableInterrupts: e.cli(); break;
+            case RoutineScript::Op::EnableInterrupts:
+                e.sti();
+                break;
+            case RoutineScript::Op::DisableInterrupts:
+                e.cli();
+                break;
             case RoutineScript::Op::Spend:
                 e.push(Reg16::cx).movRegImm(Reg16::cx, s.count ? s.count : 1);
                 e.label(loopLabel).loop(loopLabel).pop(Reg16::cx);
@@ -95,8 +101,10 @@ SoftwareRoutine& Scaffold::installRoutine(uint8_t vector, const RoutineScript& s
             }
         }
     }
-    if (script.chains()) e.jmpFarCsMem(at.offset);
-    else e.iret();
+    if (script.chains())
+        e.jmpFarCsMem(at.offset);
+    else
+        e.iret();
     routineCode_.push_back({at.linear(), e.here().linear(), vector});
     mem_.setFarPtr(uint32_t(vector) * 4, rt->entry);
     return *rt;

@@ -24,15 +24,24 @@ std::string toString(const Registers& r) {
 
 std::string toString(Ending e) {
     switch (e) {
-        case Ending::Exit: return "exit";
-        case Ending::KeepResident: return "keep resident";
-        case Ending::Terminate: return "terminate";
-        case Ending::CtrlC: return "ended by Ctrl-C";
-        case Ending::BudgetExhausted: return "budget exhausted";
-        case Ending::WaitingForKey: return "waiting for a key";
-        case Ending::Halted: return "halted";
-        case Ending::Fault: return "fault";
-        case Ending::LoadFailed: return "load failed";
+        case Ending::Exit:
+            return "exit";
+        case Ending::KeepResident:
+            return "keep resident";
+        case Ending::Terminate:
+            return "terminate";
+        case Ending::CtrlC:
+            return "ended by Ctrl-C";
+        case Ending::BudgetExhausted:
+            return "budget exhausted";
+        case Ending::WaitingForKey:
+            return "waiting for a key";
+        case Ending::Halted:
+            return "halted";
+        case Ending::Fault:
+            return "fault";
+        case Ending::LoadFailed:
+            return "load failed";
     }
     return "?";
 }
@@ -47,7 +56,7 @@ std::string RunResult::describe() const {
             std::snprintf(buf, sizeof buf, "keep resident, %u paragraphs, code %u", residentParagraphs, exitCode);
             return buf;
         case Ending::Terminate:
-            return via == TerminateVia::PspOffset0 ? "terminate (PSP:0000)"
+            return via == TerminateVia::PspOffset0   ? "terminate (PSP:0000)"
                    : via == TerminateVia::Function00 ? "terminate (int 21h AH=00h)"
                                                      : "terminate (int 20h)";
         case Ending::Fault:

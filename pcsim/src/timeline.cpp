@@ -37,10 +37,14 @@ std::string hex(uint32_t v, int digits) {
 std::string escaped(const std::string& s) {
     std::string out;
     for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else
+            out += c;
     }
     return out;
 }
@@ -204,8 +208,8 @@ private:
         row("ports");
         for (const auto& p : trace_.portEvents()) {
             std::string label = portLabel(trace_, p);
-            place({p.time, axis_.at(p.time), label.empty() ? 2 : 4, label.empty() ? "#9e9e9e" : "#000000", label,
-                   true});
+            place(
+                {p.time, axis_.at(p.time), label.empty() ? 2 : 4, label.empty() ? "#9e9e9e" : "#000000", label, true});
         }
     }
 
@@ -264,8 +268,7 @@ void writeTimeline(const Trace& trace, std::ostream& out) {
             << length << "</text>\n";
     }
     for (const auto& m : layout.marks()) drawMark(m, layout.rows()[size_t(m.row)], out);
-    out << "<text x=\"" << kLabelColumn << "\" y=\"" << height - 4 << "\">instruction " << trace.begin()
-        << "</text>\n";
+    out << "<text x=\"" << kLabelColumn << "\" y=\"" << height - 4 << "\">instruction " << trace.begin() << "</text>\n";
     out << "<text x=\"" << axis.right() << "\" y=\"" << height - 4 << "\" text-anchor=\"end\">instruction "
         << trace.end() << "</text>\n";
     out << "</svg>\n";

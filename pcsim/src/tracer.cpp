@@ -97,7 +97,8 @@ void Tracer::classify(uint32_t linear, size_t& signal, std::string& label) const
             label = trace_.signals_[r.signal].name;
             return;
         }
-        bool callerNamed = code_ != ~size_t(0) && code_ != bios_ && code_ != dos_ && code_ != routine_ && code_ != other_;
+        bool callerNamed = code_ != ~size_t(0) && code_ != bios_ && code_ != dos_ && code_ != routine_ &&
+                           code_ != other_;
         if (callerNamed) {  // a helper runs as its caller
             signal = code_;
             label = label_;

@@ -16,8 +16,8 @@ void WriteGuard::clearAllowances() {
     owners_.clear();
 }
 
-void WriteGuard::check(uint32_t address, uint8_t width, uint32_t value, uint16_t owner, uint16_t foreground,
-                       FarPtr at, uint64_t instruction) {
+void WriteGuard::check(uint32_t address, uint8_t width, uint32_t value, uint16_t owner, uint16_t foreground, FarPtr at,
+                       uint64_t instruction) {
     bool ok = !allowed_.empty();
     for (uint32_t i = 0; i < width && ok; ++i) {
         uint32_t a = (address + i) & 0xFFFFF;

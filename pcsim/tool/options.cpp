@@ -20,7 +20,8 @@ std::string lower(std::string s) {
 uint64_t parseHex(std::string t, const std::string& what) {
     if (t.size() > 2 && (t.rfind("0x", 0) == 0 || t.rfind("0X", 0) == 0)) t = t.substr(2);
     if (!t.empty() && (t.back() == 'h' || t.back() == 'H')) t.pop_back();
-    if (t.empty() || t.size() > 16 || !std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isxdigit(c); }))
+    if (t.empty() || t.size() > 16 ||
+        !std::all_of(t.begin(), t.end(), [](unsigned char c) { return std::isxdigit(c); }))
         throw UsageError("bad " + what + ": expected a hexadecimal number");
     return std::stoull(t, nullptr, 16);
 }
@@ -54,7 +55,8 @@ MultiplexProgram parseMultiplex(const std::string& t) {
     auto c2 = t.find(':', c1 + 1);
     MultiplexProgram p;
     p.id = byteOf(t.substr(0, c1), "multiplex identifier");
-    p.alReply = byteOf(t.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1), "multiplex AL reply");
+    p.alReply = byteOf(t.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1),
+                       "multiplex AL reply");
     if (c2 != std::string::npos) {
         std::string sig = t.substr(c2 + 1);
         p.signature.assign(sig.begin(), sig.end());
@@ -85,17 +87,28 @@ UartConfig parseUart(const std::string& t) {
         std::string reg = lower(item.substr(0, eq));
         uint8_t v = byteOf(item.substr(eq + 1), "UART register value");
         auto& r = u.initial;
-        if (reg == "ier") r.ier = v;
-        else if (reg == "mcr") r.mcr = v;
-        else if (reg == "lcr") r.lcr = v;
-        else if (reg == "lsr") r.lsr = v;
-        else if (reg == "msr") r.msr = v;
-        else if (reg == "iir") r.iir = v;
-        else if (reg == "scr") r.scr = v;
-        else if (reg == "rbr") r.rbr = v;
-        else if (reg == "dll") r.dll = v;
-        else if (reg == "dlm") r.dlm = v;
-        else throw UsageError("unknown UART register '" + reg + "'");
+        if (reg == "ier")
+            r.ier = v;
+        else if (reg == "mcr")
+            r.mcr = v;
+        else if (reg == "lcr")
+            r.lcr = v;
+        else if (reg == "lsr")
+            r.lsr = v;
+        else if (reg == "msr")
+            r.msr = v;
+        else if (reg == "iir")
+            r.iir = v;
+        else if (reg == "scr")
+            r.scr = v;
+        else if (reg == "rbr")
+            r.rbr = v;
+        else if (reg == "dll")
+            r.dll = v;
+        else if (reg == "dlm")
+            r.dlm = v;
+        else
+            throw UsageError("unknown UART register '" + reg + "'");
         if (comma == std::string::npos) break;
         at = comma + 1;
     }
@@ -169,25 +182,40 @@ Options parseOptions(const std::vector<std::string>& args) {
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a.empty() || a[0] != '-' || a == "-") break;
-        if (a == "--") { ++i; break; }
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--cpu") o.machine.cpu = parseCpu(value(a));
-        else if (a == "--dos") o.machine.dos = parseDos(value(a));
-        else if (a == "--model") o.machine.systemConfig.model = byteOf(value(a), "--model");
-        else if (a == "--submodel") o.machine.systemConfig.submodel = byteOf(value(a), "--submodel");
-        else if (a == "--feature1") o.machine.systemConfig.feature1 = byteOf(value(a), "--feature1");
-        else if (a == "--no-config-table") o.machine.systemConfig.supported = false;
-        else if (a == "--basic-keyboard") o.machine.enhancedKeyboard = false;
+        if (a == "--") {
+            ++i;
+            break;
+        }
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--cpu")
+            o.machine.cpu = parseCpu(value(a));
+        else if (a == "--dos")
+            o.machine.dos = parseDos(value(a));
+        else if (a == "--model")
+            o.machine.systemConfig.model = byteOf(value(a), "--model");
+        else if (a == "--submodel")
+            o.machine.systemConfig.submodel = byteOf(value(a), "--submodel");
+        else if (a == "--feature1")
+            o.machine.systemConfig.feature1 = byteOf(value(a), "--feature1");
+        else if (a == "--no-config-table")
+            o.machine.systemConfig.supported = false;
+        else if (a == "--basic-keyboard")
+            o.machine.enhancedKeyboard = false;
         else if (a == "--timer") {
             std::string v = value(a);
             o.machine.timerPeriod = v == "off" ? 0 : parseNumber(v, "--timer period");
-        } else if (a == "--masks") o.machine.powerOnMasks = parseMasks(value(a));
-        else if (a == "--mouse") o.machine.mouseDriver = true;
+        } else if (a == "--masks")
+            o.machine.powerOnMasks = parseMasks(value(a));
+        else if (a == "--mouse")
+            o.machine.mouseDriver = true;
         else if (a == "--mouse-buttons") {
             o.machine.mouseDriver = true;
             o.machine.mouseButtons = uint16_t(parseNumber(value(a), "--mouse-buttons"));
-        } else if (a == "--multiplex") o.machine.multiplexPrograms.push_back(parseMultiplex(value(a)));
-        else if (a == "--no-multiplex-vector") o.machine.multiplexVector = MultiplexVector::Empty;
+        } else if (a == "--multiplex")
+            o.machine.multiplexPrograms.push_back(parseMultiplex(value(a)));
+        else if (a == "--no-multiplex-vector")
+            o.machine.multiplexVector = MultiplexVector::Empty;
         else if (a == "--uart") {
             if (!uartsGiven) o.machine.uarts.clear();
             uartsGiven = true;
@@ -195,23 +223,31 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--no-uarts") {
             uartsGiven = true;
             o.machine.uarts.clear();
-        } else if (a == "--break-on") o.machine.breakOn = true;
-        else if (a == "--budget") o.budget = parseNumber(value(a), "--budget");
+        } else if (a == "--break-on")
+            o.machine.breakOn = true;
+        else if (a == "--budget")
+            o.budget = parseNumber(value(a), "--budget");
         else if (a == "--env") {
             std::string v = value(a);
             if (v.find('=') == std::string::npos) throw UsageError("--env needs NAME=value");
             o.environment.push_back(v);
-        } else if (a == "--key") o.keys.push_back(parseKey(value(a)));
-        else if (a == "--raw") o.raw = true;
-        else if (a == "--session") o.sessionFile = value(a);
-        else if (a == "--step") o.steps.push_back(value(a));
-        else if (a == "--trace") o.traceFile = value(a);
-        else if (a == "--timeline") o.timelineFile = value(a);
+        } else if (a == "--key")
+            o.keys.push_back(parseKey(value(a)));
+        else if (a == "--raw")
+            o.raw = true;
+        else if (a == "--session")
+            o.sessionFile = value(a);
+        else if (a == "--step")
+            o.steps.push_back(value(a));
+        else if (a == "--trace")
+            o.traceFile = value(a);
+        else if (a == "--timeline")
+            o.timelineFile = value(a);
         else if (a == "--trace-code") {
             auto code = parseTracedCode(value(a));
             o.trace.code.insert(o.trace.code.end(), code.begin(), code.end());
-        }
-        else throw UsageError("unknown option " + a);
+        } else
+            throw UsageError("unknown option " + a);
     }
     for (; i < args.size(); ++i) o.program.push_back(args[i]);
     if (!o.help && o.program.empty() && !o.sessionFile && o.steps.empty())

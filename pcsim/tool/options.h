@@ -31,12 +31,12 @@ struct Options {
     MachineConfig machine;
     uint64_t budget = 20'000'000;
     std::vector<std::string> environment;
-    std::vector<Key> keys;           // typed when the program waits
-    bool raw = false;                // console bytes as they are, not UTF-8
+    std::vector<Key> keys;  // typed when the program waits
+    bool raw = false;       // console bytes as they are, not UTF-8
     bool help = false;
     std::optional<std::string> sessionFile;
-    std::vector<std::string> steps;  // --step, in order
-    std::vector<std::string> program;  // PROGRAM ARGS...
+    std::vector<std::string> steps;           // --step, in order
+    std::vector<std::string> program;         // PROGRAM ARGS...
     std::optional<std::string> traceFile;     // --trace FILE.vcd
     std::optional<std::string> timelineFile;  // --timeline FILE.svg
     TraceConfig trace;                        // code named by --trace-code

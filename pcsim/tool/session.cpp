@@ -73,8 +73,8 @@ void Session::finish() {
         std::ofstream file(*path, std::ios::binary);
         if (file) writer(*t, file);
         if (!file) throw UnwritableFile("cannot write " + *path);
-        out_ << "pcsim: " << what << " written to " << *path << " (instructions " << t->begin() << " to "
-             << t->end() << ")\n";
+        out_ << "pcsim: " << what << " written to " << *path << " (instructions " << t->begin() << " to " << t->end()
+             << ")\n";
     };
     write(options_.traceFile, writeVcd, "trace");
     write(options_.timelineFile, writeTimeline, "timeline");
@@ -110,14 +110,18 @@ const Session::Step Session::kSteps[] = {
     {"irq-at", "N LINE", "raise it at instruction N", 2, &Session::irqAt},
     {"irq-every", "N LINE", "raise it every N instructions", 2, &Session::irqEvery},
     {"irq-stop", "LINE", "stop raising it", 1, &Session::irqStop},
-    {"uart-event", "BASE KIND", "the UART at BASE signals rx, thre, line or modem;\n"
-                                "its IRQ is raised when IER and OUT2 let it through", 2, &Session::uartEvent},
+    {"uart-event", "BASE KIND",
+     "the UART at BASE signals rx, thre, line or modem;\n"
+     "its IRQ is raised when IER and OUT2 let it through",
+     2, &Session::uartEvent},
     {"hook", "VECTOR", "another program hooks VECTOR, chaining on", 1, &Session::hook},
-    {"routine", "VECTOR STEP...", "a scripted routine on VECTOR; steps: record,\n"
-                                  "eoi1 (OUT 20h), eoi2 (OUT A0h), eoi=L (the line's\n"
-                                  "controllers), seoi=L (specific EOI), mask=L,\n"
-                                  "unmask=L, sti, cli, spend=N, raise=L, chain\n"
-                                  "(far jump to the previous handler instead of IRET)", 1, &Session::routine},
+    {"routine", "VECTOR STEP...",
+     "a scripted routine on VECTOR; steps: record,\n"
+     "eoi1 (OUT 20h), eoi2 (OUT A0h), eoi=L (the line's\n"
+     "controllers), seoi=L (specific EOI), mask=L,\n"
+     "unmask=L, sti, cli, spend=N, raise=L, chain\n"
+     "(far jump to the previous handler instead of IRET)",
+     1, &Session::routine},
     {"watch", "VECTOR", "record entries and exits of VECTOR's handler", 1, &Session::watch},
     {"snapshot", "", "remember the vector table for \"show vectors changed\"", 0, &Session::snapshot},
     {"trace", "", "start the trace (--trace, --timeline) over from here", 0, &Session::trace},
@@ -273,10 +277,16 @@ void Session::report(const RunResult& r) {
     out_ << "pcsim: " << r.describe() << " (" << r.instructions << " instructions)\n";
     switch (r.ending) {
         case Ending::Exit:
-        case Ending::KeepResident: status_ = r.exitCode; break;
+        case Ending::KeepResident:
+            status_ = r.exitCode;
+            break;
         case Ending::Terminate:
-        case Ending::CtrlC: status_ = 0; break;
-        default: status_ = 125; break;
+        case Ending::CtrlC:
+            status_ = 0;
+            break;
+        default:
+            status_ = 125;
+            break;
     }
 }
 
@@ -285,11 +295,16 @@ void Session::uartEvent(const Words& w, const std::string&) {
     uint16_t base = parseUartBase(w[1]);
     if (!machine_.uart(base)) throw UsageError("no UART at " + w[1]);
     UartInterrupt kind;
-    if (kindText == "rx") kind = UartInterrupt::ReceivedData;
-    else if (kindText == "thre") kind = UartInterrupt::TransmitterEmpty;
-    else if (kindText == "line") kind = UartInterrupt::LineStatus;
-    else if (kindText == "modem") kind = UartInterrupt::ModemStatus;
-    else throw UsageError("unknown UART event '" + printable(kindText) + "': use rx, thre, line or modem");
+    if (kindText == "rx")
+        kind = UartInterrupt::ReceivedData;
+    else if (kindText == "thre")
+        kind = UartInterrupt::TransmitterEmpty;
+    else if (kindText == "line")
+        kind = UartInterrupt::LineStatus;
+    else if (kindText == "modem")
+        kind = UartInterrupt::ModemStatus;
+    else
+        throw UsageError("unknown UART event '" + printable(kindText) + "': use rx, thre, line or modem");
     bool raised = machine_.uartInterrupt(base, kind);
     out_ << "UART " << hex(base, 3) << "h " << kindText
          << (raised ? " raised IRQ " + std::to_string(machine_.uart(base)->irq()) : " kept inside (IER/OUT2)") << "\n";
@@ -307,23 +322,40 @@ void Session::routine(const Words& w, const std::string&) {
         auto needArg = [&] {
             if (arg.empty()) throw UsageError("routine step " + name + " needs =VALUE");
         };
-        if (name == "record") s.recordRegisters();
-        else if (name == "eoi1") s.eoiPrimary();
-        else if (name == "eoi2") s.eoiSecondary();
-        else if (name == "eoi") { needArg(); s.eoiFor(irqLine(arg)); }
-        else if (name == "seoi") { needArg(); s.specificEoi(irqLine(arg)); }
-        else if (name == "mask") { needArg(); s.maskLine(irqLine(arg)); }
-        else if (name == "unmask") { needArg(); s.unmaskLine(irqLine(arg)); }
-        else if (name == "sti") s.enableInterrupts();
-        else if (name == "cli") s.disableInterrupts();
+        if (name == "record")
+            s.recordRegisters();
+        else if (name == "eoi1")
+            s.eoiPrimary();
+        else if (name == "eoi2")
+            s.eoiSecondary();
+        else if (name == "eoi") {
+            needArg();
+            s.eoiFor(irqLine(arg));
+        } else if (name == "seoi") {
+            needArg();
+            s.specificEoi(irqLine(arg));
+        } else if (name == "mask") {
+            needArg();
+            s.maskLine(irqLine(arg));
+        } else if (name == "unmask") {
+            needArg();
+            s.unmaskLine(irqLine(arg));
+        } else if (name == "sti")
+            s.enableInterrupts();
+        else if (name == "cli")
+            s.disableInterrupts();
         else if (name == "spend") {
             needArg();
             uint64_t n = parseNumber(arg, "spend count");
             if (n == 0 || n > 0xFFFF) throw UsageError("spend count must be 1-65535");
             s.spend(uint16_t(n));
-        } else if (name == "raise") { needArg(); s.raiseIrq(irqLine(arg)); }
-        else if (name == "chain") s.chainToPrevious();
-        else throw UsageError("unknown routine step '" + t + "'");
+        } else if (name == "raise") {
+            needArg();
+            s.raiseIrq(irqLine(arg));
+        } else if (name == "chain")
+            s.chainToPrevious();
+        else
+            throw UsageError("unknown routine step '" + t + "'");
     }
     auto& r = machine_.installRoutine(parseVector(w[1]), s);
     out_ << "routine on " << hex(r.vector, 2) << "h at " << toString(r.entry) << "\n";
@@ -362,8 +394,9 @@ void Session::showVectors(const Words& which, const std::string&) {
     }
     std::vector<uint8_t> list;
     for (const auto& t : which) list.push_back(parseVector(t));
-    if (list.empty()) list = {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x1B, 0x1C, 0x21, 0x23, 0x2F, 0x33,
-                              0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77};
+    if (list.empty())
+        list = {0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x1B, 0x1C, 0x21,
+                0x23, 0x2F, 0x33, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77};
     for (uint8_t v : list) out_ << "vector " << hex(v, 2) << "h " << toString(machine_.vector(v)) << "\n";
 }
 
@@ -381,8 +414,8 @@ void Session::showUart(const Words& w, const std::string&) {
     if (!u) throw UsageError("no UART at " + w[0]);
     const auto& r = u->registers();
     out_ << "UART " << hex(u->base(), 3) << "h IER " << hex(r.ier, 2) << " IIR " << hex(r.iir, 2) << " LCR "
-         << hex(r.lcr, 2) << " MCR " << hex(r.mcr, 2) << " LSR " << hex(r.lsr, 2) << " MSR " << hex(r.msr, 2)
-         << " SCR " << hex(r.scr, 2) << " DLL " << hex(r.dll, 2) << " DLM " << hex(r.dlm, 2) << "\n";
+         << hex(r.lcr, 2) << " MCR " << hex(r.mcr, 2) << " LSR " << hex(r.lsr, 2) << " MSR " << hex(r.msr, 2) << " SCR "
+         << hex(r.scr, 2) << " DLL " << hex(r.dll, 2) << " DLM " << hex(r.dlm, 2) << "\n";
 }
 
 void Session::showMemory(const Words&, const std::string&) {
@@ -401,8 +434,8 @@ void Session::showPorts(const Words& w, const std::string&) {
         last = dash == std::string::npos ? first : uint16_t(parseHexNumber(w[0].substr(dash + 1), "port"));
     }
     for (const auto& a : machine_.portLog().forRange(first, last)) {
-        out_ << a.instruction << " " << (a.isOut ? "out " : "in  ") << hex(a.port, 4) << " " << hex(a.value, a.width * 2)
-             << " at " << toString(a.at) << "\n";
+        out_ << a.instruction << " " << (a.isOut ? "out " : "in  ") << hex(a.port, 4) << " "
+             << hex(a.value, a.width * 2) << " at " << toString(a.at) << "\n";
     }
 }
 
@@ -411,7 +444,9 @@ void Session::showWatch(const Words& w, const std::string&) {
     for (const auto& c : watch.calls) {
         out_ << "vector " << hex(c.vector, 2) << "h " << (c.hardware ? "IRQ " + std::to_string(c.irq) : "INT")
              << " at instruction " << c.enteredAt << ", stack depth " << c.stackDepth() << " bytes, "
-             << (!c.returned() ? "not returned" : c.preservedEverything() ? "all registers preserved" : "registers changed")
+             << (!c.returned()             ? "not returned"
+                 : c.preservedEverything() ? "all registers preserved"
+                                           : "registers changed")
              << "\n  entry " << toString(c.entry) << "\n";
         if (c.exit) out_ << "  exit  " << toString(*c.exit) << "\n";
     }

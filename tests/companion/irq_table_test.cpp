@@ -21,14 +21,16 @@ using pcsim::Machine;
 const std::string kHeading = "IRQ  Vector  Handler    Mask    In service  Owner\r\n";
 const std::string kNoteIndent(44, ' ');
 
-std::uint8_t VectorOf(int irq) { return static_cast<std::uint8_t>(irq < 8 ? 0x08 + irq : 0x70 + irq - 8); }
+std::uint8_t VectorOf(int irq)
+{
+    return static_cast<std::uint8_t>(irq < 8 ? 0x08 + irq : 0x70 + irq - 8);
+}
 
 std::string Row(int irq, FarPtr handler, bool masked, bool inService, const std::string& owner)
 {
     char text[128];
     std::snprintf(text, sizeof text, "%3d  %02Xh     %04X:%04X  %-6s  %-10s  %s\r\n", irq, VectorOf(irq),
-                  handler.segment, handler.offset, masked ? "masked" : "open", inService ? "yes" : "no",
-                  owner.c_str());
+                  handler.segment, handler.offset, masked ? "masked" : "open", inService ? "yes" : "no", owner.c_str());
     return text;
 }
 
@@ -39,12 +41,15 @@ std::uint16_t MapOffset(const std::string& symbol)
 
 // A routine that returns without an end-of-interrupt: its line stays in
 // service.
-pcsim::RoutineScript NoEoi() { return pcsim::RoutineScript{}; }
+pcsim::RoutineScript NoEoi()
+{
+    return pcsim::RoutineScript{};
+}
 
 // The port accesses VELOCTL itself (code in its image segment) made since
 // `from` to ports first..last.
-std::vector<pcsim::PortAccess> AccessesBy(const Machine& m, std::uint16_t psp, std::uint64_t from,
-                                          std::uint16_t first, std::uint16_t last)
+std::vector<pcsim::PortAccess> AccessesBy(const Machine& m, std::uint16_t psp, std::uint64_t from, std::uint16_t first,
+                                          std::uint16_t last)
 {
     std::vector<pcsim::PortAccess> accesses;
     for (const pcsim::PortAccess& a : m.portLog().since(from)) {

@@ -11,7 +11,8 @@ namespace velotar::companion {
 
 pcsim::FarPtr PassThroughAddress(std::uint16_t copyPsp)
 {
-    return pcsim::FarPtr{BlockSegment(copyPsp), static_cast<std::uint16_t>(__builtin_offsetof(ResidentBlock, passThrough))};
+    return pcsim::FarPtr{BlockSegment(copyPsp),
+                         static_cast<std::uint16_t>(__builtin_offsetof(ResidentBlock, passThrough))};
 }
 
 namespace {

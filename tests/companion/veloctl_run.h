@@ -15,7 +15,10 @@
 namespace velotar::companion {
 
 // The segment of an installed copy's ResidentBlock (behind its PSP).
-inline std::uint16_t BlockSegment(std::uint16_t psp) { return test::ImageSegment(psp); }
+inline std::uint16_t BlockSegment(std::uint16_t psp)
+{
+    return test::ImageSegment(psp);
+}
 
 // Installs a copy with the tail; returns its PSP. Fails the test (and throws)
 // when it does not stay resident or writes outside its memory.

@@ -100,6 +100,7 @@ std::string LongPathWithKey()
 
 const std::vector<EnvironmentRow>& EnvironmentRows()
 {
+    // clang-format off
     static const std::vector<EnvironmentRow> rows = {
         {"NoKeyNoOutput", {"PATH=C:\\DOS", "COMSPEC=C:\\COMMAND.COM", "PROMPT=$P$G"}},
         {"EmptyEnvironment", {}},
@@ -158,6 +159,7 @@ const std::vector<EnvironmentRow>& EnvironmentRows()
         {"LongPathWithTheKeyDoesNotAbort", {LongPathWithKey(), "ZULCOM2=/A2E0"}, "/?", Bus::Isa, {},
          {.help = true}, {{2, 0x2E0}}},
     };
+    // clang-format on
     return rows;
 }
 
@@ -181,8 +183,10 @@ TEST_P(EnvironmentPassTable, Environment)
     EXPECT_EQ(run.view.ActiveTable(), TableWith(row.bus, row.table));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, EnvironmentPassTable, ::testing::ValuesIn(EnvironmentRows()),
                          [](const ::testing::TestParamInfo<EnvironmentRow>& info) { return info.param.name; });
+// clang-format on
 
 std::string BlockText(const pcsim::Machine& machine, std::uint16_t segment, std::size_t bytes)
 {
@@ -246,8 +250,7 @@ TEST(EnvironmentBlock, WithoutItsDoubleZeroEndsAtTheBlocksEnd)
 
     ExpectOrderlyEnd(run);
     EXPECT_EQ(run.outcome, Outcome::Usage);
-    EXPECT_EQ(TextBeforeStartUpTexts(run.result.console, frame.bannerBytes),
-              "ZULCOM9=ABCDEFGHIJKLMNOPQRST" + kWarning);
+    EXPECT_EQ(TextBeforeStartUpTexts(run.result.console, frame.bannerBytes), "ZULCOM9=ABCDEFGHIJKLMNOPQRST" + kWarning);
     ASSERT_NE(run.environmentSegment, 0);
     EXPECT_EQ(BlockText(probe.Machine(), run.environmentSegment, 32),
               std::string("A=1\0ZULCOM9=ABCDEFGHIJKLMNOPQRST", 32));

@@ -30,14 +30,21 @@ struct ExpectedState {
 // COM number and the base address it ends with.
 using TableChanges = std::vector<std::pair<int, std::uint16_t>>;
 
-enum class Bus { Isa, OneController, MicroChannel };
+enum class Bus {
+    Isa,
+    OneController,
+    MicroChannel
+};
 
 inline pcsim::MachineConfig MachineFor(Bus bus)
 {
     switch (bus) {
-    case Bus::Isa: return IsaMachine();
-    case Bus::OneController: return OneControllerMachine();
-    case Bus::MicroChannel: return MicroChannelMachine();
+    case Bus::Isa:
+        return IsaMachine();
+    case Bus::OneController:
+        return OneControllerMachine();
+    case Bus::MicroChannel:
+        return MicroChannelMachine();
     }
     return IsaMachine();
 }
@@ -110,8 +117,7 @@ inline std::string Printable(const std::string& bytes)
 inline void ExpectOrderlyEnd(const ProbeRun& run)
 {
     const pcsim::Ending ending = run.result.ending;
-    EXPECT_TRUE(ending == pcsim::Ending::Exit || ending == pcsim::Ending::KeepResident)
-        << run.result.describe();
+    EXPECT_TRUE(ending == pcsim::Ending::Exit || ending == pcsim::Ending::KeepResident) << run.result.describe();
     EXPECT_TRUE(run.violations.empty()) << run.guardReport;
 }
 

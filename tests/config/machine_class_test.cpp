@@ -44,10 +44,10 @@ void InstallConfigurationFilter(pcsim::Machine& machine, ConfigurationReply repl
     const auto previousAt = static_cast<std::uint16_t>(kConfigurationFilter.offset + 27);
     const auto lo = static_cast<std::uint8_t>(previousAt);
     const auto hi = static_cast<std::uint8_t>(previousAt >> 8);
-    const std::vector<std::uint8_t> carry =
-        reply.carry ? std::vector<std::uint8_t>{0x80, 0x4E, 0x06, 0x01} : std::vector<std::uint8_t>{0x80, 0x66, 0x06, 0xFE};
-    std::vector<std::uint8_t> code = {0x80, 0xFC, 0xC0, 0x75, 0x11, 0x9C, 0x2E, 0xFF, 0x1E, lo, hi,
-                                      0xB4, reply.status, 0x55, 0x89, 0xE5};
+    const std::vector<std::uint8_t> carry = reply.carry ? std::vector<std::uint8_t>{0x80, 0x4E, 0x06, 0x01}
+                                                        : std::vector<std::uint8_t>{0x80, 0x66, 0x06, 0xFE};
+    std::vector<std::uint8_t> code = {0x80, 0xFC, 0xC0, 0x75, 0x11,         0x9C, 0x2E, 0xFF,
+                                      0x1E, lo,   hi,   0xB4, reply.status, 0x55, 0x89, 0xE5};
     code.insert(code.end(), carry.begin(), carry.end());
     code.insert(code.end(), {0x5D, 0xCF, 0x2E, 0xFF, 0x2E, lo, hi});
     machine.writeBytes(kConfigurationFilter, code);

@@ -29,6 +29,7 @@ std::ostream& operator<<(std::ostream& out, const SwitchRow& row)
 
 const std::vector<SwitchRow>& SwitchRows()
 {
+    // clang-format off
     static const std::vector<SwitchRow> rows = {
         {"EmptyTailIsHelp", "", Bus::Isa, {.help = true}},
         {"BlanksOnlySetNothing", "   ", Bus::Isa, {}},
@@ -87,6 +88,7 @@ const std::vector<SwitchRow>& SwitchRows()
         {"ParsingGoesOnAfterAConflict", "/0 /A300 /I5 /1", Bus::Isa, {.hardwareIrq = 5, .firstPort = 0x55, .secondPort = 1},
          {}, {2}},
     };
+    // clang-format on
     return rows;
 }
 
@@ -103,8 +105,7 @@ TEST_P(SwitchParserTable, CommandLine)
     SCOPED_TRACE("console:\n" + Printable(run.result.console) + "\n" + run.result.describe());
 
     ExpectOrderlyEnd(run);
-    EXPECT_EQ(run.outcome, CommandLineOutcome(row.expected))
-        << ToString(run.outcome) << "\n" << run.result.console;
+    EXPECT_EQ(run.outcome, CommandLineOutcome(row.expected)) << ToString(run.outcome) << "\n" << run.result.console;
     ExpectState(run.view.state, row.expected);
     EXPECT_EQ(run.view.ActiveTable(), TableWith(row.bus, row.table));
     // The inactive table is never touched.
@@ -116,8 +117,10 @@ TEST_P(SwitchParserTable, CommandLine)
     EXPECT_EQ(ConflictMessagesIn(run.result.console), row.conflicts);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, SwitchParserTable, ::testing::ValuesIn(SwitchRows()),
                          [](const ::testing::TestParamInfo<SwitchRow>& info) { return info.param.name; });
+// clang-format on
 
 // A conflict message is shown through the prompt and waits for its own key:
 // the program does not go on before the key is pressed.
@@ -133,8 +136,7 @@ TEST(ConflictMessage, WaitsForAKeyBeforeParsingOn)
     const std::string& console = run.result.console;
     const std::size_t message = console.find(kAddressIgnoredMessage);
     ASSERT_NE(message, std::string::npos) << console;
-    EXPECT_EQ(console.find("Velotar makes additional"), std::string::npos)
-        << "the usage text came before the key";
+    EXPECT_EQ(console.find("Velotar makes additional"), std::string::npos) << "the usage text came before the key";
 }
 
 }  // namespace

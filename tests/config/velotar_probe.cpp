@@ -48,10 +48,14 @@ const std::string kAddressIgnoredMessage =
 std::string ToString(Outcome outcome)
 {
     switch (outcome) {
-    case Outcome::Usage: return "usage text";
-    case Outcome::SwitchError: return "command-line error text";
-    case Outcome::EnvironmentError: return "environment error text";
-    case Outcome::Dispatched: return "dispatched";
+    case Outcome::Usage:
+        return "usage text";
+    case Outcome::SwitchError:
+        return "command-line error text";
+    case Outcome::EnvironmentError:
+        return "environment error text";
+    case Outcome::Dispatched:
+        return "dispatched";
     }
     return "?";
 }

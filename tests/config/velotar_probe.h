@@ -19,13 +19,12 @@ namespace velotar::test {
 using PortTableEntries = std::array<std::uint16_t, kComPorts>;
 
 inline constexpr PortTableEntries kIsaTable = {0x3F8, 0x2F8, 0x3E8, 0x2E8, 0, 0, 0, 0};
-inline constexpr PortTableEntries kMicroChannelTable = {0x3F8, 0x2F8, 0x3220, 0x3228,
-                                                        0x4220, 0x4228, 0x5220, 0x5228};
+inline constexpr PortTableEntries kMicroChannelTable = {0x3F8, 0x2F8, 0x3220, 0x3228, 0x4220, 0x4228, 0x5220, 0x5228};
 
 // Machines by what the BIOS configuration table says.
-pcsim::MachineConfig IsaMachine();                      // AT: model FCh, ISA
+pcsim::MachineConfig IsaMachine();  // AT: model FCh, ISA
 pcsim::MachineConfig OneControllerMachine(std::uint8_t model = 0xFE);
-pcsim::MachineConfig MicroChannelMachine();             // model FCh, feature bit 1
+pcsim::MachineConfig MicroChannelMachine();  // model FCh, feature bit 1
 pcsim::MachineConfig MachineWithoutConfigurationService();
 
 struct ConfigView {

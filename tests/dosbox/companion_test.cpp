@@ -28,23 +28,23 @@ TEST(Companion, StatusSteeringAndTheIrqTable)
     machine.soundBlasterIrq = 10;
     const std::string listen = "SBLISTEN 5 " + std::to_string(kInterrupts);
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Captured("VELOCTL"),            // 0
-                          Captured("VELOTAR /I10 /I5"),   // 1
-                          Captured("VELOCTL"),            // 2
-                          Captured(listen),               // 3
-                          Plain("PROBE T2"),              // 4: the follower masks 10 with 5 again
-                          Captured("VELOCTL /OFF"),       // 5
-                          Captured(listen),               // 6
-                          Captured("VELOCTL /ON"),        // 7
-                          Captured(listen),               // 8
-                          Captured("VELOCTL /IRQ"),       // 9
-                          Plain("PROBE T2"),              // 10
-                          Captured("VELOCTL /Q /OFF"),    // 11
-                          Captured("VELOCTL /Q"),         // 12
-                          Captured("VELOCTL /Q /ON"),     // 13
-                          Captured("VELOCTL /NO"),        // 14
-                          Captured("VELOTAR /D"),         // 15
-                          Captured("VELOCTL")});          // 16
+                         {Captured("VELOCTL"),           // 0
+                          Captured("VELOTAR /I10 /I5"),  // 1
+                          Captured("VELOCTL"),           // 2
+                          Captured(listen),              // 3
+                          Plain("PROBE T2"),             // 4: the follower masks 10 with 5 again
+                          Captured("VELOCTL /OFF"),      // 5
+                          Captured(listen),              // 6
+                          Captured("VELOCTL /ON"),       // 7
+                          Captured(listen),              // 8
+                          Captured("VELOCTL /IRQ"),      // 9
+                          Plain("PROBE T2"),             // 10
+                          Captured("VELOCTL /Q /OFF"),   // 11
+                          Captured("VELOCTL /Q"),        // 12
+                          Captured("VELOCTL /Q /ON"),    // 13
+                          Captured("VELOCTL /NO"),       // 14
+                          Captured("VELOTAR /D"),        // 15
+                          Captured("VELOCTL")});         // 16
 
     EXPECT_EQ(result[0].output, kNotInstalled);
     EXPECT_EQ(result[0].errorlevel, 2);
@@ -89,7 +89,10 @@ struct CardCase {
     std::string advice;
 };
 
-void PrintTo(const CardCase& c, std::ostream* out) { *out << "irq=" << c.irq; }
+void PrintTo(const CardCase& c, std::ostream* out)
+{
+    *out << "irq=" << c.irq;
+}
 
 class CardProbe : public ::testing::TestWithParam<CardCase> {};
 
@@ -102,19 +105,18 @@ TEST_P(CardProbe, FindsTheCardsLineWithoutAndDespiteBlaster)
     machine.soundBlasterIrq = c.irq;
     const std::string masks = "PROBE B2 B3 B5 B7 B9 B10";
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Captured(masks),
-                          Plain("SET BLASTER="),
-                          Captured("VELOCTL /SB"),
-                          Plain("SET BLASTER=A220 I" + wrong + " D1 H5 T6"),
-                          Captured("VELOCTL /SB"),
-                          Captured(masks)});
+                         {Captured(masks), Plain("SET BLASTER="), Captured("VELOCTL /SB"),
+                          Plain("SET BLASTER=A220 I" + wrong + " D1 H5 T6"), Captured("VELOCTL /SB"), Captured(masks)});
 
     const std::string found = "The Sound Blaster at 220h raises IRQ " + irq + ".\r\n";
     EXPECT_EQ(result[2].output, found + c.advice + ", in its own set-up.\r\n") << result.Describe();
     EXPECT_EQ(result[2].errorlevel, 2);
     EXPECT_EQ(result[4].output, found + "BLASTER names IRQ " + wrong + ", which is not the card's line.\r\n" +
                                     c.advice + ", in its own set-up or with\r\n" + "SET BLASTER=A220 I" +
-                                    (c.irq == 7 ? "5" : c.irq == 5 ? "7" : "5") + " D1 H5 T6 for that game.\r\n")
+                                    (c.irq == 7   ? "5"
+                                     : c.irq == 5 ? "7"
+                                                  : "5") +
+                                    " D1 H5 T6 for that game.\r\n")
         << result.Describe();
     // Every mask as it was.
     EXPECT_EQ(result[5].output, result[0].output);
@@ -122,18 +124,17 @@ TEST_P(CardProbe, FindsTheCardsLineWithoutAndDespiteBlaster)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CardProbe,
-    ::testing::Values(
-        CardCase{10, 7,
-                 "A game that offers only IRQ 5 or 7 can use the card through VELOTAR /I10 /I5\r\n"
-                 "when the game is told IRQ 5"},
-        CardCase{5, 7,
-                 "A game that offers IRQ 5 can use the card as it is; one that offers only IRQ 7\r\n"
-                 "can use it through VELOTAR /I5 /I7\r\n"
-                 "when the game is told IRQ 7"},
-        CardCase{7, 5,
-                 "A game that offers IRQ 7 can use the card as it is; one that offers only IRQ 5\r\n"
-                 "can use it through VELOTAR /I7 /I5\r\n"
-                 "when the game is told IRQ 5"}),
+    ::testing::Values(CardCase{10, 7,
+                               "A game that offers only IRQ 5 or 7 can use the card through VELOTAR /I10 /I5\r\n"
+                               "when the game is told IRQ 5"},
+                      CardCase{5, 7,
+                               "A game that offers IRQ 5 can use the card as it is; one that offers only IRQ 7\r\n"
+                               "can use it through VELOTAR /I5 /I7\r\n"
+                               "when the game is told IRQ 7"},
+                      CardCase{7, 5,
+                               "A game that offers IRQ 7 can use the card as it is; one that offers only IRQ 5\r\n"
+                               "can use it through VELOTAR /I7 /I5\r\n"
+                               "when the game is told IRQ 5"}),
     [](const auto& info) { return "Irq" + std::to_string(info.param.irq); });
 
 }  // namespace

@@ -30,22 +30,22 @@ TEST(ExitCodes, TextsAndErrorlevelsOfEveryOutcome)
     machine.soundBlasterIrq = 10;
     const std::vector<Step> steps{
         Plain("KEYFEED"),
-        Captured("VELOTAR /D"),            // 1: nothing installed
-        Captured("VELOTAR"),               // 2: empty command line: usage
-        Captured("VELOTAR /D /X"),         // 3: switch error hides /D
-        Captured("VELOTAR /I5"),           // 4
-        Captured("VELOTAR /I4 /I4"),       // 5
-        Captured("VELOTAR /I10 /I5"),      // 6: installed
-        Captured("VELOTAR /I7 /I3"),       // 7: already installed
-        Captured("VELOTAR /? /D"),         // 8: help hides /D
-        Captured("PROBE F S"),             // 9
-        Captured("VELOTAR /I10 /I5"),      // 10: already installed, also when suspended
-        Plain("SET ZULCOM2=/AXYZ"),   // 11
-        Captured("VELOTAR /?"),            // 12: the variable's error comes first
-        Plain("SET ZULCOM2="),        // 13
-        Captured("VELOTAR /i7 /i3 /d"),    // 14: removed (lower case; its own pair plays no part)
-        Captured("VELOTAR /D"),            // 15: nothing left to remove
-        Captured("PROBE F"),               // 16
+        Captured("VELOTAR /D"),          // 1: nothing installed
+        Captured("VELOTAR"),             // 2: empty command line: usage
+        Captured("VELOTAR /D /X"),       // 3: switch error hides /D
+        Captured("VELOTAR /I5"),         // 4
+        Captured("VELOTAR /I4 /I4"),     // 5
+        Captured("VELOTAR /I10 /I5"),    // 6: installed
+        Captured("VELOTAR /I7 /I3"),     // 7: already installed
+        Captured("VELOTAR /? /D"),       // 8: help hides /D
+        Captured("PROBE F S"),           // 9
+        Captured("VELOTAR /I10 /I5"),    // 10: already installed, also when suspended
+        Plain("SET ZULCOM2=/AXYZ"),      // 11
+        Captured("VELOTAR /?"),          // 12: the variable's error comes first
+        Plain("SET ZULCOM2="),           // 13
+        Captured("VELOTAR /i7 /i3 /d"),  // 14: removed (lower case; its own pair plays no part)
+        Captured("VELOTAR /D"),          // 15: nothing left to remove
+        Captured("PROBE F"),             // 16
     };
     RUN_SCENARIO_OR_FAIL(result, machine, steps);
 
@@ -80,14 +80,9 @@ TEST(ExitCodes, DosOneIsRefusedDosTwoIsEnough)
     Machine machine;
     machine.soundBlasterIrq = 10;
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Captured("PROBE V08 V1B V23 V2F V72"),
-                          Plain("VER SET 1 0"),
-                          Captured("VELOTAR /I10 /I5"),
-                          Plain("VER SET 2 0"),
-                          Captured("PROBE V08 V1B V23 V2F V72 F"),
-                          Captured("VELOTAR /I10 /I5"),
-                          Captured("VELOTAR /D")});
+                         {Plain("KEYFEED"), Captured("PROBE V08 V1B V23 V2F V72"), Plain("VER SET 1 0"),
+                          Captured("VELOTAR /I10 /I5"), Plain("VER SET 2 0"), Captured("PROBE V08 V1B V23 V2F V72 F"),
+                          Captured("VELOTAR /I10 /I5"), Captured("VELOTAR /D")});
     EXPECT_EQ(result[3].output, FatalText(0)) << result.Describe();
     std::vector<std::string> unchanged = Lines(result[1].output);
     unchanged.push_back("VELOTAR ID=NONE");
@@ -104,17 +99,10 @@ TEST(ExitCodes, ForeignMultiplexIdentifiersAreSkippedAndAFullChainRefused)
     Machine machine;
     machine.soundBlasterIrq = 10;
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Plain("MUXHOG C0 C0"),
-                          Captured("VELOTAR /I10 /I5"),
-                          Captured("PROBE F Q"),
-                          Captured("SBLISTEN 5 3"),
-                          Plain("PROBE T2"),
-                          Captured("VELOTAR /D"),
-                          Plain("MUXHOG C1 FF"),
-                          Captured("VELOTAR /I10 /I5"),  // 8
-                          Captured("PROBE F"),
-                          Captured("VELOTAR /D")});      // 10
+                         {Plain("KEYFEED"), Plain("MUXHOG C0 C0"), Captured("VELOTAR /I10 /I5"), Captured("PROBE F Q"),
+                          Captured("SBLISTEN 5 3"), Plain("PROBE T2"), Captured("VELOTAR /D"), Plain("MUXHOG C1 FF"),
+                          Captured("VELOTAR /I10 /I5"),                   // 8
+                          Captured("PROBE F"), Captured("VELOTAR /D")});  // 10
     EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
     EXPECT_THAT(Lines(result[3].output), ElementsAre("VELOTAR ID=C1", "QUERY AX=C1FF BX=5A00 CX=1234 DX=0A05"))
         << result.Describe();

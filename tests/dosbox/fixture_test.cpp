@@ -54,13 +54,10 @@ TEST(Fixtures, ProbeSeesMasksUartMouseKeysAndTheResidentCounter)
     Machine machine;
     machine.soundBlasterIrq = 10;
     machine.serialPorts = {{1, 4}, {2, 3}};
-    RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Captured("PROBE +10 B10 -10 B10 O3F9=05 O3FC=0B I3F9 I3FC I2F9 F Q X C K"),
-                          Plain("SBLISTEN 10 0 R"),
-                          Captured("PROBE C D3 C B10"),
-                          Plain("TIMERHK"),
-                          Captured("PROBE T2 D2 C")});
+    RUN_SCENARIO_OR_FAIL(
+        result, machine,
+        {Plain("KEYFEED"), Captured("PROBE +10 B10 -10 B10 O3F9=05 O3FC=0B I3F9 I3FC I2F9 F Q X C K"),
+         Plain("SBLISTEN 10 0 R"), Captured("PROBE C D3 C B10"), Plain("TIMERHK"), Captured("PROBE T2 D2 C")});
     EXPECT_THAT(Lines(result[1].output),
                 ElementsAre("IRQ10 OPEN", "IRQ10 MASKED", "I3F9=05", "I3FC=0B", "I2F9=00", "VELOTAR ID=NONE",
                             "QUERY NONE", "MOUSE AX=FFFF", "COUNT NONE", "KEYS STORE=00 READ=FFFF NEXT=1C0D"))

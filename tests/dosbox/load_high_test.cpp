@@ -23,12 +23,11 @@ TEST(LoadHigh, IntoTheUpperMemoryBlockAndBackAtRemoval)
     machine.soundBlasterIrq = 10;
     RUN_SCENARIO_OR_FAIL(result, machine,
                          {Plain("KEYFEED"),
-                          Captured("PROBE L U"),          // 1
+                          Captured("PROBE L U"),  // 1
                           Captured("LH VELOTAR /I10 /I5"),
-                          Captured("PROBE L U A"),        // 3
-                          Captured("SBLISTEN 5 4"),       // 4
-                          Captured("VELOTAR /D"),
-                          Captured("PROBE L U A")});      // 6
+                          Captured("PROBE L U A"),                            // 3
+                          Captured("SBLISTEN 5 4"),                           // 4
+                          Captured("VELOTAR /D"), Captured("PROBE L U A")});  // 6
     const std::vector<std::string> before = Lines(result[1].output);
     ASSERT_EQ(before.size(), 2u) << result.Describe();
     ASSERT_NE(before[1], "UMB FREE=0000") << "DOSBox offers no upper memory\n" << result.Describe();
@@ -53,14 +52,12 @@ TEST(LoadHigh, StoppedCopyStaysInUpperMemory)
     Machine machine;
     machine.soundBlasterIrq = 10;
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Plain("SBLISTEN 10 0 R"),
+                         {Plain("KEYFEED"), Plain("SBLISTEN 10 0 R"),
                           Captured("LH VELOTAR /I10 /I5"),  // 2
-                          Captured("PROBE A"),
-                          Plain("TIMERHK"),
-                          Captured("VELOTAR /D"),           // 5
+                          Captured("PROBE A"), Plain("TIMERHK"),
+                          Captured("VELOTAR /D"),  // 5
                           Captured("PROBE +10 F C"),
-                          Captured("SBLISTEN 5 3"),         // 7
+                          Captured("SBLISTEN 5 3"),  // 7
                           Captured("PROBE C")});
     EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
     EXPECT_GE(CopySegment(Lines(result[3].output).at(0)), 0xA000u) << result.Describe();
@@ -77,13 +74,11 @@ TEST(LoadHigh, WithoutUpperMemoryLoadsLow)
     machine.soundBlasterIrq = 10;
     machine.upperMemory = false;
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Captured("PROBE L"),
+                         {Plain("KEYFEED"), Captured("PROBE L"),
                           Captured("LH VELOTAR /I10 /I5"),  // 2
                           Captured("PROBE A"),
-                          Captured("SBLISTEN 5 4"),         // 4
-                          Captured("VELOTAR /D"),
-                          Captured("PROBE L")});            // 6
+                          Captured("SBLISTEN 5 4"),                       // 4
+                          Captured("VELOTAR /D"), Captured("PROBE L")});  // 6
     EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
     const unsigned segment = CopySegment(Lines(result[3].output).at(0));
     EXPECT_GT(segment, 0u) << result.Describe();

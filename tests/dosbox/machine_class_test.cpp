@@ -15,7 +15,10 @@ struct MachineCase {
     bool twoControllers;
 };
 
-void PrintTo(const MachineCase& c, std::ostream* out) { *out << c.machineType; }
+void PrintTo(const MachineCase& c, std::ostream* out)
+{
+    *out << c.machineType;
+}
 
 class MachineClass : public ::testing::TestWithParam<MachineCase> {};
 
@@ -25,12 +28,8 @@ TEST_P(MachineClass, SecondaryLinesAreAcceptedOnlyWithTwoControllers)
     Machine machine;
     machine.machineType = c.machineType;
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Captured("VELOTAR /D"),
-                          Captured("VELOTAR /I10 /I5"),
-                          Captured("VELOTAR /D"),
-                          Captured("VELOTAR /I7 /I3"),
-                          Captured("VELOTAR /D")});
+                         {Plain("KEYFEED"), Captured("VELOTAR /D"), Captured("VELOTAR /I10 /I5"),
+                          Captured("VELOTAR /D"), Captured("VELOTAR /I7 /I3"), Captured("VELOTAR /D")});
     if (c.twoControllers) {
         EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
         EXPECT_EQ(result[3].output, StartOutput() + kRemovedText) << result.Describe();

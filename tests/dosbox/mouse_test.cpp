@@ -16,13 +16,8 @@ TEST(Mouse, GateClosesTheDriverUntilRemoval)
     Machine machine;
     machine.soundBlasterIrq = 10;
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Captured("PROBE X V33"),
-                          Captured("VELOTAR /I10 /I5 /M"),
-                          Captured("PROBE X"),
-                          Captured("PROBE S X"),
-                          Captured("VELOTAR /D"),
-                          Captured("PROBE X V33")});
+                         {Plain("KEYFEED"), Captured("PROBE X V33"), Captured("VELOTAR /I10 /I5 /M"),
+                          Captured("PROBE X"), Captured("PROBE S X"), Captured("VELOTAR /D"), Captured("PROBE X V33")});
     ASSERT_EQ(Lines(result[1].output).size(), 2u) << result.Describe();
     EXPECT_EQ(Lines(result[1].output)[0], "MOUSE AX=FFFF") << result.Describe();
     EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
@@ -53,15 +48,9 @@ TEST(Mouse, SwitchesFromZulcomVariables)
     Machine machine;
     machine.soundBlasterIrq = 10;
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Plain("SET ZULCOM1=/M"),
-                          Captured("VELOTAR /I10 /I5"),
-                          Plain("SET ZULCOM1="),
-                          Captured("PROBE X"),
-                          Plain("SET ZULCOM3=/D"),
-                          Captured("VELOTAR /I10 /I5"),
-                          Plain("SET ZULCOM3="),
-                          Captured("PROBE X F")});
+                         {Plain("KEYFEED"), Plain("SET ZULCOM1=/M"), Captured("VELOTAR /I10 /I5"),
+                          Plain("SET ZULCOM1="), Captured("PROBE X"), Plain("SET ZULCOM3=/D"),
+                          Captured("VELOTAR /I10 /I5"), Plain("SET ZULCOM3="), Captured("PROBE X F")});
     EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
     EXPECT_THAT(Lines(result[4].output), ElementsAre("MOUSE AX=0000")) << result.Describe();
     EXPECT_EQ(result[6].output, StartOutput() + kRemovedText) << result.Describe();
@@ -78,12 +67,8 @@ TEST(Mouse, FourVectorsHookedIntoOneSegmentAndPutBack)
     machine.serialPorts = {{1, 4}};
     const std::string vectors = "PROBE V08 V72 V2F V33 V0D";
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Captured(vectors),
-                          Captured("VELOTAR /I10 /I5 /1 /M"),
-                          Captured(vectors),
-                          Captured("VELOTAR /D"),
-                          Captured(vectors)});
+                         {Plain("KEYFEED"), Captured(vectors), Captured("VELOTAR /I10 /I5 /1 /M"), Captured(vectors),
+                          Captured("VELOTAR /D"), Captured(vectors)});
     const std::vector<std::string> before = Lines(result[1].output);
     const std::vector<std::string> installed = Lines(result[3].output);
     ASSERT_EQ(before.size(), 5u) << result.Describe();

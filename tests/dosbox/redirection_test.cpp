@@ -32,23 +32,17 @@ TEST_P(Redirection, EveryInterruptReachesTheSoftwareOnlyWhileInstalled)
     Machine machine;
     machine.soundBlasterIrq = pair.hardwareIrq;
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Captured(listen),
-                          Captured("VELOTAR /I" + hw + " /I" + sw),
-                          Captured(listen),
-                          Captured(listen),
+                         {Plain("KEYFEED"), Captured(listen), Captured("VELOTAR /I" + hw + " /I" + sw),
+                          Captured(listen), Captured(listen),
                           // A tick for the mask follower to mask the device line
                           // along with the software's, which SBLISTEN masked on
                           // its way out: removal leaves the masks as they are,
                           // and DOSBox has no handler on vector 72h.
-                          Plain("PROBE T2"),
-                          Captured("VELOTAR /D"),
-                          Captured(listen)});
+                          Plain("PROBE T2"), Captured("VELOTAR /D"), Captured(listen)});
 
     EXPECT_EQ(result[1].output, ListenerReport(pair.softwareIrq, 0, kInterrupts)) << result.Describe();
 
-    EXPECT_EQ(result[2].output, StartOutput() + InstallReport(pair.hardwareIrq, pair.softwareIrq))
-        << result.Describe();
+    EXPECT_EQ(result[2].output, StartOutput() + InstallReport(pair.hardwareIrq, pair.softwareIrq)) << result.Describe();
     EXPECT_EQ(result[2].errorlevel, 0);
 
     // Twice in a row: the end-of-interrupt handshake leaves both controllers
@@ -63,10 +57,10 @@ TEST_P(Redirection, EveryInterruptReachesTheSoftwareOnlyWhileInstalled)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, Redirection,
-                         ::testing::Values(Pair{10, 5},   // secondary to primary: Velotar acknowledges both
-                                           Pair{7, 5},    // both on the primary
-                                           Pair{5, 10},   // primary to secondary: the software acknowledges both
-                                           Pair{9, 3}),   // 9 XOR 3 has bit 3 set: across controllers
+                         ::testing::Values(Pair{10, 5},  // secondary to primary: Velotar acknowledges both
+                                           Pair{7, 5},   // both on the primary
+                                           Pair{5, 10},  // primary to secondary: the software acknowledges both
+                                           Pair{9, 3}),  // 9 XOR 3 has bit 3 set: across controllers
                          [](const auto& info) {
                              return "Irq" + std::to_string(info.param.hardwareIrq) + "ToIrq" +
                                     std::to_string(info.param.softwareIrq);

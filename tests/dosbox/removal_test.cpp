@@ -21,23 +21,17 @@ TEST(Removal, AnotherProgramOnTheTimerLeavesTheCopyInMemoryStopped)
     machine.soundBlasterIrq = 10;
     machine.serialPorts = {{1, 4}};
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Plain("SBLISTEN 10 0 R"),
-                          Plain("PROBE O3F9=05 O3FC=0B"),
-                          Captured("VELOTAR /I10 /I5 /1"),
-                          Plain("TIMERHK"),
+                         {Plain("KEYFEED"), Plain("SBLISTEN 10 0 R"), Plain("PROBE O3F9=05 O3FC=0B"),
+                          Captured("VELOTAR /I10 /I5 /1"), Plain("TIMERHK"),
                           Captured("PROBE V08 V72 V2F I3F9 I3FC"),  // 5
-                          Captured("SBLISTEN 5 4"),
-                          Captured("PROBE C"),
-                          Captured("VELOTAR /D"),                   // 8
-                          Captured("PROBE V08 V72 V2F I3F9 I3FC"),
-                          Captured("PROBE +10"),
-                          Captured("SBLISTEN 5 4"),                 // 11
+                          Captured("SBLISTEN 5 4"), Captured("PROBE C"),
+                          Captured("VELOTAR /D"),  // 8
+                          Captured("PROBE V08 V72 V2F I3F9 I3FC"), Captured("PROBE +10"),
+                          Captured("SBLISTEN 5 4"),  // 11
                           Captured("PROBE C F"),
-                          Captured("VELOTAR /D"),                   // 13
-                          Captured("VELOTAR /I10 /I5"),             // 14
-                          Captured("SBLISTEN 5 3"),
-                          Captured("VELOTAR /D")});                 // 16
+                          Captured("VELOTAR /D"),                              // 13
+                          Captured("VELOTAR /I10 /I5"),                        // 14
+                          Captured("SBLISTEN 5 3"), Captured("VELOTAR /D")});  // 16
     EXPECT_EQ(result[3].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
     ASSERT_EQ(Lines(result[5].output).size(), 5u) << result.Describe();
     EXPECT_EQ(Lines(result[5].output)[3], "I3F9=00") << result.Describe();
@@ -79,12 +73,8 @@ TEST(Removal, FreeMemoryAfterRemovalEqualsFreeMemoryBefore)
     machine.soundBlasterIrq = 10;
     machine.serialPorts = {{1, 4}};
     RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Plain("KEYFEED"),
-                          Captured("PROBE L"),
-                          Captured("VELOTAR /I10 /I5 /1 /M"),
-                          Captured("PROBE L"),
-                          Captured("VELOTAR /D"),
-                          Captured("PROBE L")});
+                         {Plain("KEYFEED"), Captured("PROBE L"), Captured("VELOTAR /I10 /I5 /1 /M"),
+                          Captured("PROBE L"), Captured("VELOTAR /D"), Captured("PROBE L")});
     EXPECT_EQ(result[2].output, StartOutput() + InstallReport(10, 5)) << result.Describe();
     EXPECT_EQ(result[4].output, StartOutput() + kRemovedText) << result.Describe();
     ASSERT_EQ(Lines(result[1].output).size(), 1u) << result.Describe();

@@ -23,8 +23,8 @@ fs::path ScratchDir()
 TEST(TimedProcess, MissingProgramIsReportedAsNotStarted)
 {
     const fs::path dir = ScratchDir();
-    const TimedProcessResult result =
-        RunTimed(dir / "no-such-program", {}, {}, dir, dir / "missing.log", std::chrono::seconds(5));
+    const TimedProcessResult result = RunTimed(dir / "no-such-program", {}, {}, dir, dir / "missing.log",
+                                               std::chrono::seconds(5));
     EXPECT_FALSE(result.started);
     EXPECT_FALSE(result.killed);
 }
@@ -33,9 +33,8 @@ TEST(TimedProcess, ProgramIgnoringSigtermIsKilledAtTheLimit)
 {
     const fs::path dir = ScratchDir();
     const auto begin = std::chrono::steady_clock::now();
-    const TimedProcessResult result =
-        RunTimed("/bin/sh", {"-c", "trap '' TERM; sleep 30"}, {}, dir, dir / "sleeper.log",
-                 std::chrono::milliseconds(300));
+    const TimedProcessResult result = RunTimed("/bin/sh", {"-c", "trap '' TERM; sleep 30"}, {}, dir,
+                                               dir / "sleeper.log", std::chrono::milliseconds(300));
     const auto elapsed = std::chrono::steady_clock::now() - begin;
     EXPECT_TRUE(result.started);
     EXPECT_TRUE(result.killed);
@@ -45,8 +44,8 @@ TEST(TimedProcess, ProgramIgnoringSigtermIsKilledAtTheLimit)
 TEST(TimedProcess, ExitStatusAndEnvironmentReachTheCaller)
 {
     const fs::path dir = ScratchDir();
-    const TimedProcessResult result = RunTimed("/bin/sh", {"-c", "exit $RUNNER_TEST_CODE"}, {"RUNNER_TEST_CODE=7"},
-                                               dir, dir / "status.log", std::chrono::seconds(10));
+    const TimedProcessResult result = RunTimed("/bin/sh", {"-c", "exit $RUNNER_TEST_CODE"}, {"RUNNER_TEST_CODE=7"}, dir,
+                                               dir / "status.log", std::chrono::seconds(10));
     EXPECT_TRUE(result.started);
     EXPECT_FALSE(result.killed);
     EXPECT_EQ(result.exitStatus, 7);

@@ -35,7 +35,10 @@ std::string CurrentTestName()
     return name;
 }
 
-std::string Decimal(int irq) { return std::to_string(irq); }
+std::string Decimal(int irq)
+{
+    return std::to_string(irq);
+}
 
 }  // namespace
 

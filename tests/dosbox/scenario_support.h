@@ -35,8 +35,7 @@ std::vector<std::string> Lines(const std::string& output);
 }  // namespace velotar::dosbox
 
 // Runs a scenario and stops the test unless DOSBox ran the whole autoexec.
-#define RUN_SCENARIO_OR_FAIL(result, machine, ...)                                          \
-    ::velotar::dosbox::SessionResult result =                                              \
-        ::velotar::dosbox::RunScenario(machine, __VA_ARGS__);                              \
-    ASSERT_TRUE(result.started) << "DOSBox could not be started\n" << result.Describe();   \
+#define RUN_SCENARIO_OR_FAIL(result, machine, ...)                                                  \
+    ::velotar::dosbox::SessionResult result = ::velotar::dosbox::RunScenario(machine, __VA_ARGS__); \
+    ASSERT_TRUE(result.started) << "DOSBox could not be started\n" << result.Describe();            \
     ASSERT_TRUE(result.finished) << result.Describe() << result.dosboxLog

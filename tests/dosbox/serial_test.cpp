@@ -24,7 +24,10 @@ struct SerialCase {
     int silencedBase;
 };
 
-void PrintTo(const SerialCase& c, std::ostream* out) { *out << c.switches; }
+void PrintTo(const SerialCase& c, std::ostream* out)
+{
+    *out << c.switches;
+}
 
 std::string Hex(int value)
 {
@@ -89,16 +92,15 @@ TEST_P(SerialSilencing, ChosenUartIsSilencedWhileInstalledAndRestoredByRemoval)
     EXPECT_THAT(Lines(result[first + 5].output), ElementsAreArray(Expected(0))) << result.Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ports, SerialSilencing,
-    ::testing::Values(SerialCase{"Com1", nullptr, "/1", 0x3F8},
-                      SerialCase{"Com2", nullptr, "/2", 0x2F8},
-                      // /A enters its address as COM1's: 3E8h is silenced, 3F8h is not.
-                      SerialCase{"AddressSwitch", nullptr, "/A3E8", 0x3E8},
-                      // COM5 has no standard address on ISA; the variable gives it one.
-                      SerialCase{"Zulcom5Variable", "SET ZULCOM5=/A2E8", "/5", 0x2E8},
-                      SerialCase{"NoPort", nullptr, "/0", 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ports, SerialSilencing,
+                         ::testing::Values(SerialCase{"Com1", nullptr, "/1", 0x3F8},
+                                           SerialCase{"Com2", nullptr, "/2", 0x2F8},
+                                           // /A enters its address as COM1's: 3E8h is silenced, 3F8h is not.
+                                           SerialCase{"AddressSwitch", nullptr, "/A3E8", 0x3E8},
+                                           // COM5 has no standard address on ISA; the variable gives it one.
+                                           SerialCase{"Zulcom5Variable", "SET ZULCOM5=/A2E8", "/5", 0x2E8},
+                                           SerialCase{"NoPort", nullptr, "/0", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velotar::dosbox

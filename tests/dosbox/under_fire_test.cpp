@@ -27,11 +27,12 @@ TEST(UnderFire, InstallAndRemoveWhileTheCardInterrupts)
 {
     Machine machine;
     machine.soundBlasterIrq = 10;
-    std::vector<Step> steps{Plain("KEYFEED"), Plain("SBLISTEN 5 0 R"),
+    std::vector<Step> steps{Plain("KEYFEED"),
+                            Plain("SBLISTEN 5 0 R"),
                             Captured("PROBE L V72 V08 V2F V0D B10"),  // 2
                             Captured("SBFIRE ON"),                    // 3
                             Captured("VELOTAR /I10 /I5 > NUL"),
-                            Captured("PROBE T1 C T18 C"),             // 5: about a second of interrupts
+                            Captured("PROBE T1 C T18 C"),  // 5: about a second of interrupts
                             Captured("VELOTAR /D > NUL")};
     const std::size_t firstCheck = steps.size();
     steps.push_back(Captured("PROBE B10"));

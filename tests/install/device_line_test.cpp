@@ -28,17 +28,23 @@ void SetLineMask(Machine& m, int irq, bool masked)
     m.picDevice().write(port, std::uint8_t(masked ? imr | bit : imr & ~bit));
 }
 
-bool LineMasked(const Machine& m, int irq) { return (m.pic().maskWord() & (1u << irq)) != 0; }
+bool LineMasked(const Machine& m, int irq)
+{
+    return (m.pic().maskWord() & (1u << irq)) != 0;
+}
 
 struct LineCase {
     const char* name;
     bool maskedBefore;
-    bool emptyVector;   // vector 72h 0000h:0000h before the installation
-    bool stoppedCopy;   // another program hooks the timer: the copy stays in memory
+    bool emptyVector;  // vector 72h 0000h:0000h before the installation
+    bool stoppedCopy;  // another program hooks the timer: the copy stays in memory
     bool maskedAfter;
 };
 
-std::ostream& operator<<(std::ostream& out, const LineCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const LineCase& c)
+{
+    return out << c.name;
+}
 
 class DeviceLineAfterRemoval : public ::testing::TestWithParam<LineCase> {};
 
@@ -117,14 +123,13 @@ TEST_P(DeviceLineAfterRemoval, MaskBitAsBeforeTheInstallation)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Removal, DeviceLineAfterRemoval,
-    ::testing::Values(LineCase{"MaskedBefore", true, false, false, true},
-                      LineCase{"OpenBeforeWithAHandler", false, false, false, false},
-                      LineCase{"OpenBeforeOntoAnEmptyVector", false, true, false, true},
-                      LineCase{"MaskedBeforeCopyLeftStopped", true, false, true, true},
-                      LineCase{"OpenBeforeCopyLeftStopped", false, false, true, false}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Removal, DeviceLineAfterRemoval,
+                         ::testing::Values(LineCase{"MaskedBefore", true, false, false, true},
+                                           LineCase{"OpenBeforeWithAHandler", false, false, false, false},
+                                           LineCase{"OpenBeforeOntoAnEmptyVector", false, true, false, true},
+                                           LineCase{"MaskedBeforeCopyLeftStopped", true, false, true, true},
+                                           LineCase{"OpenBeforeCopyLeftStopped", false, false, true, false}),
+                         [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 // A handler that was on the device's vector before the installation, with
 // the line open, receives the device's interrupts again after the removal.

@@ -240,14 +240,12 @@ TEST(Installation, EmptyMultiplexAndMouseVectorsLeadToBareReturn)
     // (the identifier search needs it), set like every vector with
     // interrupts disabled.
     const std::vector<DosCall> calls = DosCallsSince(dos, start);
-    const auto firstSet = std::find_if(calls.begin(), calls.end(), [](const DosCall& c) {
-        return c.function == kDosSetVector && c.al == 0x2F;
-    });
+    const auto firstSet = std::find_if(calls.begin(), calls.end(),
+                                       [](const DosCall& c) { return c.function == kDosSetVector && c.al == 0x2F; });
     ASSERT_NE(firstSet, calls.end());
     EXPECT_FALSE(firstSet->interruptsEnabled);
-    const auto firstHook = std::find_if(calls.begin(), calls.end(), [](const DosCall& c) {
-        return c.function == kDosGetVector && c.al == 0x08;
-    });
+    const auto firstHook = std::find_if(calls.begin(), calls.end(),
+                                        [](const DosCall& c) { return c.function == kDosGetVector && c.al == 0x08; });
     EXPECT_LT(firstSet, firstHook) << "the multiplex vector got BareReturn only in the hooking group";
     EXPECT_EQ(block.multiplexId, 0xC0);
     EXPECT_EQ(PreviousHandler(Record(block, kMultiplexRecord)), bareReturn);
@@ -316,7 +314,8 @@ TEST(Installation, NoEnvironmentBlockMeansNothingToRelease)
     pcsim::HandlerWatch& dos = m.watchVector(0x21);
     const std::uint64_t start = m.instructions();
 
-    const velotar::test::VelotarOutcome outcome = velotar::test::StartVelotar(m, {.tail = "/I5 /I4", .noEnvironment = true});
+    const velotar::test::VelotarOutcome outcome = velotar::test::StartVelotar(
+        m, {.tail = "/I5 /I4", .noEnvironment = true});
     const pcsim::RunResult& r = outcome.result;
 
     EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;

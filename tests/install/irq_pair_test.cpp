@@ -29,8 +29,7 @@ TEST_P(IrqPair, BlockReportAndRedirectedInterrupts)
     Machine m;
     // The software's routine on its own line, acknowledging its controller
     // as a driver for that line does.
-    pcsim::SoftwareRoutine& software =
-        m.installRoutine(p.softwareVector, DriverRoutine(p.software));
+    pcsim::SoftwareRoutine& software = m.installRoutine(p.softwareVector, DriverRoutine(p.software));
     const std::string tail = "/I" + std::to_string(p.hardware) + " /I" + std::to_string(p.software);
 
     const pcsim::RunResult r = RunVelotar(m, tail);

@@ -32,8 +32,8 @@ TEST_P(OlderProcessor, InstallsRedirectsAndRemoves)
     pcsim::SoftwareRoutine& software = m.installRoutine(VectorOfIrq(c.software), DriverRoutine(c.software));
     const MachineSnapshot before = Snapshot(m);
 
-    const pcsim::RunResult install =
-        RunVelotar(m, "/I" + std::to_string(c.hardware) + " /I" + std::to_string(c.software));
+    const pcsim::RunResult install = RunVelotar(m,
+                                                "/I" + std::to_string(c.hardware) + " /I" + std::to_string(c.software));
     ASSERT_EQ(install.ending, Ending::KeepResident) << install.describe();
     const std::string report = InstallReport(c.hardware, c.software);
     ASSERT_GE(install.console.size(), report.size());
@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Machines, OlderProcessor,
                                            OlderMachine{"At8086", pcsim::CpuKind::i8086, 0xFC, 10, 5},
                                            OlderMachine{"Xt286", pcsim::CpuKind::i286, 0xFE, 3, 4},
                                            OlderMachine{"At286", pcsim::CpuKind::i286, 0xFC, 10, 5}),
-                         [](const ::testing::TestParamInfo<OlderMachine>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OlderMachine>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace velotar::install

@@ -315,15 +315,13 @@ TEST_P(RemovesTheCopyItFinds, VectorsAndMemoryBack)
     EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Removal, RemovesTheCopyItFinds,
-                         ::testing::Values(RemovalCase{"Active", "/I5 /I4 /1", false, "/D", 0x3F8},
-                                           RemovalCase{"Suspended", "/I5 /I4 /1 /M", true, "/D", 0x3F8},
-                                           RemovalCase{"WithoutSerialPort", "/I5 /I4", false, "/D", 0},
-                                           RemovalCase{"OtherPairOnTheCommandLine", "/I10 /I3 /2", false,
-                                                       "/I5 /I4 /1 /D", 0x2F8}),
-                         [](const ::testing::TestParamInfo<RemovalCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Removal, RemovesTheCopyItFinds,
+    ::testing::Values(RemovalCase{"Active", "/I5 /I4 /1", false, "/D", 0x3F8},
+                      RemovalCase{"Suspended", "/I5 /I4 /1 /M", true, "/D", 0x3F8},
+                      RemovalCase{"WithoutSerialPort", "/I5 /I4", false, "/D", 0},
+                      RemovalCase{"OtherPairOnTheCommandLine", "/I10 /I3 /2", false, "/I5 /I4 /1 /D", 0x2F8}),
+    [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velotar::install

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <stdexcept>
 
-
 namespace velotar::install {
 
 ResidentBlock ReadBlock(const pcsim::Machine& machine, std::uint16_t psp)
 {
-    const std::vector<std::uint8_t> bytes = machine.readBytes(pcsim::FarPtr{ImageSegment(psp), 0}, sizeof(ResidentBlock));
+    const std::vector<std::uint8_t> bytes = machine.readBytes(pcsim::FarPtr{ImageSegment(psp), 0},
+                                                              sizeof(ResidentBlock));
     ResidentBlock block;
     std::memcpy(&block, bytes.data(), sizeof block);
     return block;
@@ -57,7 +57,8 @@ std::string Hex(unsigned value)
 
 std::string Describe(const pcsim::MemoryBlock& b)
 {
-    return "MCB " + Hex(b.mcb) + " owner " + Hex(b.owner) + " size " + Hex(b.paragraphs) + " name \"" + b.name + "\"" + (b.last ? " last" : "");
+    return "MCB " + Hex(b.mcb) + " owner " + Hex(b.owner) + " size " + Hex(b.paragraphs) + " name \"" + b.name + "\"" +
+           (b.last ? " last" : "");
 }
 
 std::string Describe(const pcsim::UartRegisters& r)
@@ -88,7 +89,8 @@ std::string Differences(const MachineSnapshot& before, const MachineSnapshot& af
     }
     for (std::size_t i = 0; i < before.uarts.size() && i < after.uarts.size(); ++i) {
         if (before.uarts[i] != after.uarts[i]) {
-            out += "UART " + std::to_string(i) + ": " + Describe(before.uarts[i]) + " -> " + Describe(after.uarts[i]) + "\n";
+            out += "UART " + std::to_string(i) + ": " + Describe(before.uarts[i]) + " -> " + Describe(after.uarts[i]) +
+                   "\n";
         }
     }
     if (before.breakOn != after.breakOn) {

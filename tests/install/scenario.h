@@ -48,9 +48,11 @@ MachineSnapshot Snapshot(pcsim::Machine& machine);
 // What differs between two snapshots, one line each; empty when nothing does.
 // A copy that was resident for a while may have moved the device line's
 // mask bit (it follows the software's line): `masks` leaves it out then.
-enum class Masks { Compared, Ignored };
-std::string Differences(const MachineSnapshot& before, const MachineSnapshot& after,
-                        Masks masks = Masks::Compared);
+enum class Masks {
+    Compared,
+    Ignored
+};
+std::string Differences(const MachineSnapshot& before, const MachineSnapshot& after, Masks masks = Masks::Compared);
 
 // Port accesses to anything but the two interrupt controllers (which the
 // resident handlers read and write on every tick).
@@ -101,8 +103,7 @@ std::string RunMpxctl(pcsim::Machine& machine, std::string_view command);
 // Starts VELOTAR.EXE with the write guard on, every resident program's
 // run-time fields allowed, and fails the current test on any other write
 // outside the program's own memory.
-pcsim::RunResult RunVelotar(pcsim::Machine& machine, std::string_view tail,
-                            std::vector<std::string> environment = {});
+pcsim::RunResult RunVelotar(pcsim::Machine& machine, std::string_view tail, std::vector<std::string> environment = {});
 
 // Installs a copy with `installTail`, lets another program hook the timer
 // after it, and has /D leave the copy in memory stopped. Throws when a step

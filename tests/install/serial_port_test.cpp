@@ -29,8 +29,8 @@ TEST_P(SerialPortChoice, SilencesExactlyTheChosenPort)
     armed.mcr = kArmedMcr;
     // Armed ports wherever a case might reach: the two standard ones, 300h
     // and 3E0h.
-    config.uarts = {pcsim::UartConfig{0x3F8, armed}, pcsim::UartConfig{0x2F8, armed},
-                    pcsim::UartConfig{0x300, armed}, pcsim::UartConfig{0x3E0, armed}};
+    config.uarts = {pcsim::UartConfig{0x3F8, armed}, pcsim::UartConfig{0x2F8, armed}, pcsim::UartConfig{0x300, armed},
+                    pcsim::UartConfig{0x3E0, armed}};
     Machine m{config};
     const std::uint64_t start = m.instructions();
 
@@ -65,16 +65,15 @@ TEST_P(SerialPortChoice, SilencesExactlyTheChosenPort)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Installation, SerialPortChoice,
-    ::testing::Values(PortCase{"Com2", "/I5 /I4 /2", {}, 0x2F8, 0xFF},
-                      PortCase{"UnknownAddress300", "/I5 /I4 /A300", {}, 0x300, 0xFF},
-                      PortCase{"Com5WithoutVariable", "/I5 /I4 /5", {}, 0x000, 0xFF},
-                      PortCase{"Com5FromZulcom5", "/I5 /I4 /5", {"ZULCOM5=/A3E0"}, 0x3E0, 0xFF},
-                      PortCase{"NoPortSwitch", "/I5 /I4 /0", {}, 0x000, 0x00},
-                      PortCase{"NoPortMarkerAfterComNumber", "/I5 /I4 /1 /0", {}, 0x000, 0x00},
-                      PortCase{"SecondPortPlaysNoPart", "/I5 /I4 /2 /1", {}, 0x2F8, 0xFF}),
-    [](const ::testing::TestParamInfo<PortCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Installation, SerialPortChoice,
+                         ::testing::Values(PortCase{"Com2", "/I5 /I4 /2", {}, 0x2F8, 0xFF},
+                                           PortCase{"UnknownAddress300", "/I5 /I4 /A300", {}, 0x300, 0xFF},
+                                           PortCase{"Com5WithoutVariable", "/I5 /I4 /5", {}, 0x000, 0xFF},
+                                           PortCase{"Com5FromZulcom5", "/I5 /I4 /5", {"ZULCOM5=/A3E0"}, 0x3E0, 0xFF},
+                                           PortCase{"NoPortSwitch", "/I5 /I4 /0", {}, 0x000, 0x00},
+                                           PortCase{"NoPortMarkerAfterComNumber", "/I5 /I4 /1 /0", {}, 0x000, 0x00},
+                                           PortCase{"SecondPortPlaysNoPart", "/I5 /I4 /2 /1", {}, 0x2F8, 0xFF}),
+                         [](const ::testing::TestParamInfo<PortCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velotar::install

@@ -39,13 +39,14 @@ std::uint16_t DeepestUse(Machine& m, velotar::test::VelotarStart start, Ending e
     const StackArea area = Area();
     start.atEntry = [&area](Machine& machine, std::uint16_t psp) {
         const std::uint16_t image = velotar::test::ImageSegment(psp);
-        machine.writeBytes(pcsim::FarPtr{image, area.bottom}, std::vector<std::uint8_t>(area.top - area.bottom, kUnused));
+        machine.writeBytes(pcsim::FarPtr{image, area.bottom},
+                           std::vector<std::uint8_t>(area.top - area.bottom, kUnused));
     };
     start.guarded = false;  // removal writes outside the program's memory by design
     const velotar::test::VelotarOutcome outcome = velotar::test::StartVelotar(m, start);
     EXPECT_EQ(outcome.result.ending, expected) << outcome.result.describe();
-    const std::vector<std::uint8_t> stack =
-        m.readBytes(pcsim::FarPtr{velotar::test::ImageSegment(outcome.result.psp), area.bottom}, area.top - area.bottom);
+    const std::vector<std::uint8_t> stack = m.readBytes(
+        pcsim::FarPtr{velotar::test::ImageSegment(outcome.result.psp), area.bottom}, area.top - area.bottom);
     std::size_t lowest = 0;
     while (lowest < stack.size() && stack[lowest] == kUnused) {
         ++lowest;
@@ -60,9 +61,15 @@ struct DepthCase {
     Ending ending;
 };
 
-std::ostream& operator<<(std::ostream& out, const DepthCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const DepthCase& c)
+{
+    return out << c.name;
+}
 
-void Install(Machine& m) { ASSERT_EQ(RunVelotar(m, "/I10 /I5 /M").ending, Ending::KeepResident); }
+void Install(Machine& m)
+{
+    ASSERT_EQ(RunVelotar(m, "/I10 /I5 /M").ending, Ending::KeepResident);
+}
 
 void InstallThenHookTimer(Machine& m)
 {
@@ -90,6 +97,7 @@ TEST_P(StackDepth, DeepestUsePlusInterruptMarginFitsTheStack)
     EXPECT_LE(depth + kInterruptMargin, area.top - area.bottom);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Runs, StackDepth,
     ::testing::Values(
@@ -109,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         DepthCase{"ConflictMessages", nullptr, {.tail = "/0 /A3E8 /I5 /I4", .keys = {pcsim::keys::Enter, pcsim::keys::Enter}},
                   Ending::KeepResident}),
     [](const ::testing::TestParamInfo<DepthCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace velotar::install

@@ -39,8 +39,8 @@ TEST_P(WriteGuardOn, NoWriteOutsideTheProgramsOwnMemory)
         }
     };
 
-    const velotar::test::VelotarOutcome outcome =
-        velotar::test::StartVelotar(m, {.tail = p.tail, .keys = {pcsim::keys::Enter}, .allow = allowCopy});
+    const velotar::test::VelotarOutcome outcome = velotar::test::StartVelotar(
+        m, {.tail = p.tail, .keys = {pcsim::keys::Enter}, .allow = allowCopy});
     const pcsim::RunResult& r = outcome.result;
 
     ASSERT_EQ(r.ending, p.ending) << r.describe() << "\n" << r.console;
@@ -48,7 +48,10 @@ TEST_P(WriteGuardOn, NoWriteOutsideTheProgramsOwnMemory)
     EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
 }
 
-std::uint16_t Nothing(Machine&) { return 0; }
+std::uint16_t Nothing(Machine&)
+{
+    return 0;
+}
 
 std::uint16_t Installed(Machine& m)
 {

@@ -86,7 +86,8 @@ TEST_F(ExeLayout, ResidentRegionHoldsTheHandlersAndMouseGate)
     EXPECT_LE(map.At("__resident_end"), kResidentSegmentBytes);
     EXPECT_EQ(map.At("MouseGate"), kMouseGateOffset);
     EXPECT_LE(map.At("__mouse_gate_end") - map.At("__mouse_gate_start"), kMouseGateMaxBytes);
-    for (const char* handler : {"BareReturn", "MaskFollower", "RedirectHandler", "MultiplexService", "softwareVector"}) {
+    for (const char* handler :
+         {"BareReturn", "MaskFollower", "RedirectHandler", "MultiplexService", "softwareVector"}) {
         EXPECT_LT(map.At(handler), kResidentSegmentBytes) << handler;
         EXPECT_GE(map.At(handler), sizeof(ResidentBlock)) << handler;
     }

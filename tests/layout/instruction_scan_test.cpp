@@ -28,14 +28,15 @@ struct Decoded {
 std::vector<Decoded> Disassemble(const std::vector<std::uint8_t>& code, std::uint32_t origin)
 {
     const auto path = std::filesystem::temp_directory_path() / ("velotar_scan_" + std::to_string(getpid()));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(code.data()),
-                                                static_cast<std::streamsize>(code.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(code.data()), static_cast<std::streamsize>(code.size()));
     const std::string command = std::string(NDISASM) + " -b 16 -o " + std::to_string(origin) + " " + path.string();
     std::string listing;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         std::array<char, 4096> buffer{};
         size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) listing.append(buffer.data(), n);
+        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            listing.append(buffer.data(), n);
         pclose(pipe);
     }
     std::filesystem::remove(path);
@@ -46,8 +47,8 @@ std::vector<Decoded> Disassemble(const std::vector<std::uint8_t>& code, std::uin
     while (std::getline(in, text)) {
         std::smatch match;
         if (std::regex_match(text, match, line)) {
-            decoded.push_back({static_cast<std::uint32_t>(std::stoul(match[1].str(), nullptr, 16)), match[2].str(),
-                               match[3].str()});
+            decoded.push_back(
+                {static_cast<std::uint32_t>(std::stoul(match[1].str(), nullptr, 16)), match[2].str(), match[3].str()});
         } else if (!decoded.empty() && text.find_first_not_of(' ') != std::string::npos) {
             decoded.back().bytes += text.substr(text.find_first_not_of(" -"));  // a long instruction's continuation
         }
@@ -59,20 +60,31 @@ std::vector<Decoded> Disassemble(const std::vector<std::uint8_t>& code, std::uin
 std::string Newer(const Decoded& d)
 {
     std::vector<unsigned> b;
-    for (size_t i = 0; i + 1 < d.bytes.size(); i += 2) b.push_back(std::stoul(d.bytes.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < d.bytes.size(); i += 2)
+        b.push_back(std::stoul(d.bytes.substr(i, 2), nullptr, 16));
     static const std::set<unsigned> kOldPrefixes{0x26, 0x2E, 0x36, 0x3E, 0xF0, 0xF2, 0xF3};
     size_t at = 0;
-    while (at < b.size() && kOldPrefixes.count(b[at])) ++at;
-    if (at >= b.size()) return "a prefix without an instruction";
+    while (at < b.size() && kOldPrefixes.count(b[at]))
+        ++at;
+    if (at >= b.size())
+        return "a prefix without an instruction";
     const unsigned op = b[at];
-    if (op == 0x0F) return "a 0Fh opcode";
-    if (op >= 0x60 && op <= 0x6F) return "an opcode from 60h to 6Fh (186/286 forms, FS, GS, 66h, 67h)";
-    if (op == 0xC0 || op == 0xC1) return "a shift by an immediate count";
-    if (op == 0xC8 || op == 0xC9) return "ENTER or LEAVE";
-    if (op == 0xF1) return "opcode F1h";
-    if ((op == 0x8C || op == 0x8E) && at + 1 < b.size() && ((b[at + 1] >> 3) & 7) >= 4) return "FS or GS";
-    static const std::regex kNewerText(R"(\b(e[abcd]x|e[sd]i|e[bs]p|fs|gs|pusha|popa|bound|enter|leave|movzx|movsx)\b|^db )");
-    if (std::regex_search(d.text, kNewerText)) return "what ndisasm names newer, or no instruction";
+    if (op == 0x0F)
+        return "a 0Fh opcode";
+    if (op >= 0x60 && op <= 0x6F)
+        return "an opcode from 60h to 6Fh (186/286 forms, FS, GS, 66h, 67h)";
+    if (op == 0xC0 || op == 0xC1)
+        return "a shift by an immediate count";
+    if (op == 0xC8 || op == 0xC9)
+        return "ENTER or LEAVE";
+    if (op == 0xF1)
+        return "opcode F1h";
+    if ((op == 0x8C || op == 0x8E) && at + 1 < b.size() && ((b[at + 1] >> 3) & 7) >= 4)
+        return "FS or GS";
+    static const std::regex kNewerText(
+        R"(\b(e[abcd]x|e[sd]i|e[bs]p|fs|gs|pusha|popa|bound|enter|leave|movzx|movsx)\b|^db )");
+    if (std::regex_search(d.text, kNewerText))
+        return "what ndisasm names newer, or no instruction";
     return {};
 }
 
@@ -95,7 +107,8 @@ TEST_P(InstructionScan, TheTransientCodeIsAll8086)
     size_t instructions = 0;
     bool translatedCode = false;
     for (const auto& section : sections) {
-        if (section.size == 0) continue;
+        if (section.size == 0)
+            continue;
         ASSERT_LE(section.address + section.size, image.size()) << section.name;
         translatedCode |= section.object.find(".cpp.o") != std::string::npos;
         const std::vector<std::uint8_t> code(image.begin() + section.address,
@@ -111,11 +124,10 @@ TEST_P(InstructionScan, TheTransientCodeIsAll8086)
     EXPECT_GT(instructions, 1000u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, InstructionScan,
-    ::testing::Values(Program{"Velotar", velotar::test::VelotarExe(), VELOTAR_MAP},
-                      Program{"Veloctl", velotar::test::VeloctlExe(), VELOCTL_MAP}),
-    [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, InstructionScan,
+                         ::testing::Values(Program{"Velotar", velotar::test::VelotarExe(), VELOTAR_MAP},
+                                           Program{"Veloctl", velotar::test::VeloctlExe(), VELOCTL_MAP}),
+                         [](const ::testing::TestParamInfo<Program>& info) { return std::string(info.param.name); });
 
 // The scan itself: it finds what it is there to find.
 TEST(InstructionScanRule, NamesEachNewerForm)

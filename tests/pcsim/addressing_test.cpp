@@ -33,9 +33,12 @@ struct SegDefault : ::testing::Test {
     }
     uint16_t segment(Seg s) const {
         switch (s) {
-            case Seg::DS: return psp;
-            case Seg::SS: return uint16_t(psp + 0x0800);
-            case Seg::ES: return uint16_t(psp + 0x3000);
+            case Seg::DS:
+                return psp;
+            case Seg::SS:
+                return uint16_t(psp + 0x0800);
+            case Seg::ES:
+                return uint16_t(psp + 0x3000);
         }
         return 0;
     }

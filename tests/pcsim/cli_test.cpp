@@ -77,18 +77,17 @@ TEST_P(CliMachineOptions, ReachTheMachine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliMachineOptions,
-    ::testing::Values(
-        OptionCase{"no_config_table", "--no-config-table", "devices.com", "c", std::string("C\x86", 2)},
-        OptionCase{"model", "--model FD --feature1 02", "devices.com", "c", std::string("N\xFD\x02", 3)},
-        OptionCase{"dos1", "--dos 1.x", "devices.com", "v", std::string("\x00\x30", 2)},
-        OptionCase{"dos33", "--dos 3.3", "devices.com", "v", std::string("\x03\x1E", 2)},
-        OptionCase{"cpu8086", "--cpu 8086", "cpukind.com", "", std::string("\x02\xF2", 2)},
-        OptionCase{"multiplex", "--multiplex C1:FF:WXYZ --multiplex C3:80", "devices.com", "x",
-                   std::string("\x00\xFFWXYZ\x00\x80", 8)},
-        OptionCase{"no_multiplex_vector", "--no-multiplex-vector", "devices.com", "x", "E"},
-        OptionCase{"uart", "--uart 3F8:ier=0A,mcr=1F", "devices.com", "u", std::string("\x0A\x1F", 2)},
-        OptionCase{"basic_keyboard", "--basic-keyboard", "kbd.com", "p", "B"},
-        OptionCase{"masks", "--masks F8,ECh", "masks.com", "", std::string("\xF8\xEC", 2)}),
+    ::testing::Values(OptionCase{"no_config_table", "--no-config-table", "devices.com", "c", std::string("C\x86", 2)},
+                      OptionCase{"model", "--model FD --feature1 02", "devices.com", "c", std::string("N\xFD\x02", 3)},
+                      OptionCase{"dos1", "--dos 1.x", "devices.com", "v", std::string("\x00\x30", 2)},
+                      OptionCase{"dos33", "--dos 3.3", "devices.com", "v", std::string("\x03\x1E", 2)},
+                      OptionCase{"cpu8086", "--cpu 8086", "cpukind.com", "", std::string("\x02\xF2", 2)},
+                      OptionCase{"multiplex", "--multiplex C1:FF:WXYZ --multiplex C3:80", "devices.com", "x",
+                                 std::string("\x00\xFFWXYZ\x00\x80", 8)},
+                      OptionCase{"no_multiplex_vector", "--no-multiplex-vector", "devices.com", "x", "E"},
+                      OptionCase{"uart", "--uart 3F8:ier=0A,mcr=1F", "devices.com", "u", std::string("\x0A\x1F", 2)},
+                      OptionCase{"basic_keyboard", "--basic-keyboard", "kbd.com", "p", "B"},
+                      OptionCase{"masks", "--masks F8,ECh", "masks.com", "", std::string("\xF8\xEC", 2)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, CpuOptionTrapsWhatTheProcessorLacks) {
@@ -103,7 +102,8 @@ TEST(Cli, CpuOptionTrapsWhatTheProcessorLacks) {
 
 TEST(Cli, SessionStepsShareOneMachine) {
     std::string prog = fixture("ends.com").string();
-    auto r = tool("--timer off --step 'run " + prog + " k' --step 'show memory' --step 'routine 0D eoi1 record'"
+    auto r = tool("--timer off --step 'run " + prog +
+                  " k' --step 'show memory' --step 'routine 0D eoi1 record'"
                   " --step 'irq 5' --step 'idle 100' --step 'show masks' --step 'snapshot' --step 'hook 0D'"
                   " --step 'show vectors changed'");
     EXPECT_EQ(r.status, 125) << r.output;  // the last run was an idle period
@@ -114,18 +114,22 @@ TEST(Cli, SessionStepsShareOneMachine) {
 }
 
 TEST(Cli, UartEventsFollowIerAndOut2) {
-    auto r = tool("--uart 3F8:ier=01,mcr=08 --uart 2F8 --step 'uart-event 3F8 rx' --step 'uart-event 2F8 rx'"
-                  " --step 'show masks'");
+    auto r = tool(
+        "--uart 3F8:ier=01,mcr=08 --uart 2F8 --step 'uart-event 3F8 rx' --step 'uart-event 2F8 rx'"
+        " --step 'show masks'");
     EXPECT_NE(r.output.find("UART 3F8h rx raised IRQ 4"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("UART 2F8h rx kept inside"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("primary   IMR 00 IRR 10"), std::string::npos) << r.output;
 }
 
 TEST(Cli, SessionScriptWithKeysAndComments) {
-    std::string path = scriptFile("keys.txt", "# two keys, then the program reads them\n"
-                                              "key 'o' k\n"
-                                              "run " + fixture("kbd.com").string() + " w   # reads two keys\n"
-                                              "show break\n");
+    std::string path = scriptFile("keys.txt",
+                                  "# two keys, then the program reads them\n"
+                                  "key 'o' k\n"
+                                  "run " +
+                                      fixture("kbd.com").string() +
+                                      " w   # reads two keys\n"
+                                      "show break\n");
     auto r = tool("--session " + path);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("ok\npcsim: exit, code 0"), std::string::npos) << r.output;
@@ -149,31 +153,32 @@ TEST_P(CliErrors, GiveAClearMessageAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliErrors,
-    ::testing::Values(BadInput{"no_program", "", 64, "no program given"},
-                      BadInput{"unknown_option", "--frobnicate x.com", 64, "unknown option --frobnicate"},
-                      BadInput{"bad_dos", "--dos 4.01 x.com", 64, "bad --dos version"},
-                      BadInput{"bad_number", "--budget lots x.com", 64, "expected a number"},
-                      BadInput{"masks_without_comma", "--masks F8 x.com", 64, "bad --masks 'F8': expected PP,SS"},
-                      BadInput{"mask_too_wide", "--masks F8,1EC x.com", 64, "bad secondary mask: more than a byte"},
-                      BadInput{"unreadable", "/nonexistent/X.EXE", 66, "cannot read /nonexistent/X.EXE"},
-                      BadInput{"directory", "/", 66, "load failed: cannot read /"},
-                      BadInput{"bad_step", "--step 'irq 16'", 64, "IRQ line 16 is not 0-15"},
-                      BadInput{"unknown_step", "--step 'fly away'", 64, "unknown step 'fly'"},
-                      BadInput{"step_without_argument", "--step 'key-at 100'", 64, "usage: key-at N KEY"},
-                      BadInput{"show_without_argument", "--step 'show uart'", 64, "usage: show uart BASE"},
-                      BadInput{"unknown_show", "--step 'show ghosts'", 64, "unknown thing to show 'ghosts': use vectors|"},
-                      BadInput{"bad_uart_base", "--step 'uart-event 3G8 rx'", 64, "bad UART base '3G8'"},
-                      BadInput{"uart_base_zero", "--uart 0 x.com", 64, "bad UART base address 0"},
-                      BadInput{"no_uart_there", "--step 'show uart 3E8'", 64, "no UART at 3E8"},
-                      BadInput{"out_beyond_a_byte", "--step 'out 21 100'", 64, "out needs a port up to FFFF and a byte"},
-                      BadInput{"trace_step_without_file", "--step trace", 64, "trace needs --trace FILE.vcd"},
-                      BadInput{"trace_code_without_symbols", "--trace-code X.MAP x.com", 64,
-                               "bad --trace-code 'X.MAP': expected MAP:SYMBOL"},
-                      BadInput{"unreadable_map", "--trace-code /nonexistent/X.MAP:Handler x.com", 66,
-                               "cannot read linker map /nonexistent/X.MAP"},
-                      BadInput{"unwritable_trace", "--trace /nonexistent/t.vcd --step 'idle 10'", 73,
-                               "cannot write /nonexistent/t.vcd"},
-                      BadInput{"missing_script", "--session /nonexistent/script", 66, "cannot read session file"}),
+    ::testing::Values(
+        BadInput{"no_program", "", 64, "no program given"},
+        BadInput{"unknown_option", "--frobnicate x.com", 64, "unknown option --frobnicate"},
+        BadInput{"bad_dos", "--dos 4.01 x.com", 64, "bad --dos version"},
+        BadInput{"bad_number", "--budget lots x.com", 64, "expected a number"},
+        BadInput{"masks_without_comma", "--masks F8 x.com", 64, "bad --masks 'F8': expected PP,SS"},
+        BadInput{"mask_too_wide", "--masks F8,1EC x.com", 64, "bad secondary mask: more than a byte"},
+        BadInput{"unreadable", "/nonexistent/X.EXE", 66, "cannot read /nonexistent/X.EXE"},
+        BadInput{"directory", "/", 66, "load failed: cannot read /"},
+        BadInput{"bad_step", "--step 'irq 16'", 64, "IRQ line 16 is not 0-15"},
+        BadInput{"unknown_step", "--step 'fly away'", 64, "unknown step 'fly'"},
+        BadInput{"step_without_argument", "--step 'key-at 100'", 64, "usage: key-at N KEY"},
+        BadInput{"show_without_argument", "--step 'show uart'", 64, "usage: show uart BASE"},
+        BadInput{"unknown_show", "--step 'show ghosts'", 64, "unknown thing to show 'ghosts': use vectors|"},
+        BadInput{"bad_uart_base", "--step 'uart-event 3G8 rx'", 64, "bad UART base '3G8'"},
+        BadInput{"uart_base_zero", "--uart 0 x.com", 64, "bad UART base address 0"},
+        BadInput{"no_uart_there", "--step 'show uart 3E8'", 64, "no UART at 3E8"},
+        BadInput{"out_beyond_a_byte", "--step 'out 21 100'", 64, "out needs a port up to FFFF and a byte"},
+        BadInput{"trace_step_without_file", "--step trace", 64, "trace needs --trace FILE.vcd"},
+        BadInput{"trace_code_without_symbols", "--trace-code X.MAP x.com", 64,
+                 "bad --trace-code 'X.MAP': expected MAP:SYMBOL"},
+        BadInput{"unreadable_map", "--trace-code /nonexistent/X.MAP:Handler x.com", 66,
+                 "cannot read linker map /nonexistent/X.MAP"},
+        BadInput{"unwritable_trace", "--trace /nonexistent/t.vcd --step 'idle 10'", 73,
+                 "cannot write /nonexistent/t.vcd"},
+        BadInput{"missing_script", "--session /nonexistent/script", 66, "cannot read session file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, TraceAndTimelineOfARunAreWrittenAndNamed) {

@@ -51,8 +51,10 @@ TEST(DivideError, ReturnsToTheDivOnLaterProcessorsAndBehindItOnThe8086) {
         EXPECT_EQ(r.faultVector, 0);
         auto before = m.readBytes({r.stoppedAt.segment, uint16_t(r.stoppedAt.offset - 2)}, 2);
         auto at = m.readBytes(r.stoppedAt, 2);
-        if (kind == CpuKind::i8086) EXPECT_EQ(before, (std::vector<uint8_t>{0xF7, 0xF3}));
-        else EXPECT_EQ(at, (std::vector<uint8_t>{0xF7, 0xF3}));
+        if (kind == CpuKind::i8086)
+            EXPECT_EQ(before, (std::vector<uint8_t>{0xF7, 0xF3}));
+        else
+            EXPECT_EQ(at, (std::vector<uint8_t>{0xF7, 0xF3}));
     }
 }
 

@@ -37,7 +37,10 @@ TEST(Multiplex, OtherProgramsAnswerTheirIdentifiersAndPassTheRestOn) {
     ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
     // C0h: DOS's handler leaves AL = 00h; C1h: FFh and its signature;
     // C2h: its own reply; C3h: nobody.
-    EXPECT_EQ(r.console, std::string("\x00\xFF" "ABCD" "\x01\x00", 8));
+    EXPECT_EQ(r.console, std::string("\x00\xFF"
+                                     "ABCD"
+                                     "\x01\x00",
+                                     8));
     const auto* c1 = m.multiplexProgram(0xC1);
     ASSERT_NE(c1, nullptr);
     ASSERT_EQ(c1->calls.size(), 2u);
@@ -171,8 +174,8 @@ TEST(UartInterrupts, ReachTheLineOnlyWithTheirIerBitAndOut2) {
     EXPECT_EQ(m.uart(0x2F8)->irq(), 3);
     EXPECT_FALSE(m.uartInterrupt(0x3F8, UartInterrupt::ReceivedData));  // IER 00h
     u.registers().ier = 0x01;
-    EXPECT_FALSE(m.uartInterrupt(0x3F8, UartInterrupt::ReceivedData));  // OUT2 off
-    EXPECT_EQ(u.registers().iir, 0x04);  // pending inside the UART all the same
+    EXPECT_FALSE(m.uartInterrupt(0x3F8, UartInterrupt::ReceivedData));      // OUT2 off
+    EXPECT_EQ(u.registers().iir, 0x04);                                     // pending inside the UART all the same
     EXPECT_FALSE(m.uartInterrupt(0x3F8, UartInterrupt::TransmitterEmpty));  // not enabled
     u.registers().mcr = 0x08;
     EXPECT_TRUE(m.uartInterrupt(0x3F8, UartInterrupt::ReceivedData));

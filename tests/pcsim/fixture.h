@@ -12,7 +12,6 @@ namespace pcsim::test {
 std::filesystem::path fixture(const std::string& name);
 
 // Runs a fixture on `m` with a command tail.
-RunResult runFixture(Machine& m, const std::string& name, const std::string& tail = "",
-                     uint64_t budget = 2'000'000);
+RunResult runFixture(Machine& m, const std::string& name, const std::string& tail = "", uint64_t budget = 2'000'000);
 
 }  // namespace pcsim::test

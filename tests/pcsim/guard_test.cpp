@@ -21,8 +21,7 @@ TEST(WriteGuard, ReportsWritesOutsideTheProgramsBlocks) {
     auto r = runFixture(m, "guard.com");
     ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
     uint32_t beyond = (uint32_t(r.psp) + 0x200) << 4;
-    EXPECT_EQ(addresses(m.writeGuard()), (std::vector<uint32_t>{0x61 * 4, 0x41A, beyond}))
-        << m.writeGuard().report();
+    EXPECT_EQ(addresses(m.writeGuard()), (std::vector<uint32_t>{0x61 * 4, 0x41A, beyond})) << m.writeGuard().report();
     const auto& v = m.writeGuard().violations()[0];
     EXPECT_EQ(v.value, 0x5678u);
     EXPECT_EQ(v.width, 2);

@@ -15,17 +15,20 @@ enum class First { i8086, i286, i386 };  // the first processor kind that has th
 
 struct ScreenCase {
     const char* name;
-    char letter;       // the fixture's case
+    char letter;  // the fixture's case
     First first;
-    const char* text;  // what the fault names
+    const char* text;      // what the fault names
     bool emulated = true;  // false: libx86emu itself lacks it (BOUND) and faults where the processor has it
 };
 
 bool has(CpuKind kind, First first) {
     switch (first) {
-        case First::i8086: return true;
-        case First::i286: return kind != CpuKind::i8086;
-        case First::i386: return kind == CpuKind::i386;
+        case First::i8086:
+            return true;
+        case First::i286:
+            return kind != CpuKind::i8086;
+        case First::i386:
+            return kind == CpuKind::i386;
     }
     return false;
 }
@@ -63,33 +66,25 @@ TEST_P(InstructionScreen, StopsAtWhatTheProcessorLacks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstructionScreen,
-    ::testing::Values(ScreenCase{"pusha", 'a', First::i286, "PUSHA"},
-                      ScreenCase{"popa", 'b', First::i286, "POPA"},
-                      ScreenCase{"push_imm16", 'c', First::i286, "PUSH immediate"},
-                      ScreenCase{"push_imm8", 'd', First::i286, "PUSH immediate"},
-                      ScreenCase{"imul_imm8", 'e', First::i286, "IMUL immediate"},
-                      ScreenCase{"imul_imm16", 'f', First::i286, "IMUL immediate"},
-                      ScreenCase{"shl_imm", 'g', First::i286, "immediate count"},
-                      ScreenCase{"rol_imm8", 'h', First::i286, "immediate count"},
-                      ScreenCase{"shl_one", 'i', First::i8086, ""},
-                      ScreenCase{"enter", 'j', First::i286, "ENTER"},
-                      ScreenCase{"leave", 'k', First::i286, "LEAVE"},
-                      ScreenCase{"insb", 'l', First::i286, "INS"},
-                      ScreenCase{"outsw", 'm', First::i286, "OUTS"},
-                      ScreenCase{"bound", 'n', First::i286, "BOUND", false},
-                      ScreenCase{"operand_size", 'o', First::i386, "operand-size prefix"},
-                      ScreenCase{"address_size", 'p', First::i386, "address-size prefix"},
-                      ScreenCase{"mov_fs", 'q', First::i386, "FS or GS"},
-                      ScreenCase{"fs_prefix", 'r', First::i386, "FS prefix"},
-                      ScreenCase{"movzx", 's', First::i386, "after 0Fh"},
-                      ScreenCase{"jz_near", 't', First::i386, "after 0Fh"},
-                      ScreenCase{"setc", 'u', First::i386, "after 0Fh"},
-                      ScreenCase{"push_fs", 'v', First::i386, "after 0Fh"},
-                      ScreenCase{"shl_cl", 'w', First::i8086, ""},
-                      ScreenCase{"rep_movsb", 'x', First::i8086, ""},
-                      ScreenCase{"es_then_operand_size", 'y', First::i386, "operand-size prefix"},
-                      ScreenCase{"smsw", 'z', First::i286, "after 0Fh"},
-                      ScreenCase{"lock_add", '{', First::i8086, ""}),
+    ::testing::Values(
+        ScreenCase{"pusha", 'a', First::i286, "PUSHA"}, ScreenCase{"popa", 'b', First::i286, "POPA"},
+        ScreenCase{"push_imm16", 'c', First::i286, "PUSH immediate"},
+        ScreenCase{"push_imm8", 'd', First::i286, "PUSH immediate"},
+        ScreenCase{"imul_imm8", 'e', First::i286, "IMUL immediate"},
+        ScreenCase{"imul_imm16", 'f', First::i286, "IMUL immediate"},
+        ScreenCase{"shl_imm", 'g', First::i286, "immediate count"},
+        ScreenCase{"rol_imm8", 'h', First::i286, "immediate count"}, ScreenCase{"shl_one", 'i', First::i8086, ""},
+        ScreenCase{"enter", 'j', First::i286, "ENTER"}, ScreenCase{"leave", 'k', First::i286, "LEAVE"},
+        ScreenCase{"insb", 'l', First::i286, "INS"}, ScreenCase{"outsw", 'm', First::i286, "OUTS"},
+        ScreenCase{"bound", 'n', First::i286, "BOUND", false},
+        ScreenCase{"operand_size", 'o', First::i386, "operand-size prefix"},
+        ScreenCase{"address_size", 'p', First::i386, "address-size prefix"},
+        ScreenCase{"mov_fs", 'q', First::i386, "FS or GS"}, ScreenCase{"fs_prefix", 'r', First::i386, "FS prefix"},
+        ScreenCase{"movzx", 's', First::i386, "after 0Fh"}, ScreenCase{"jz_near", 't', First::i386, "after 0Fh"},
+        ScreenCase{"setc", 'u', First::i386, "after 0Fh"}, ScreenCase{"push_fs", 'v', First::i386, "after 0Fh"},
+        ScreenCase{"shl_cl", 'w', First::i8086, ""}, ScreenCase{"rep_movsb", 'x', First::i8086, ""},
+        ScreenCase{"es_then_operand_size", 'y', First::i386, "operand-size prefix"},
+        ScreenCase{"smsw", 'z', First::i286, "after 0Fh"}, ScreenCase{"lock_add", '{', First::i8086, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InstructionScreen, OffRunsTheNewerInstructionAsA386Would) {

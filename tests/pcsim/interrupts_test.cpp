@@ -95,13 +95,12 @@ TEST_P(Shadows, IrqIsTakenAtTheFirstBoundaryAllowed) {
     EXPECT_TRUE(call.preservedEverything());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Shadows,
-    ::testing::Values(ShadowCase{"s", {0xFB, 0x90}},              // STI; NOP |
-                      ShadowCase{"m", {0xFB, 0x8E, 0xD0, 0x90}},  // STI; MOV SS,AX; NOP |
-                      ShadowCase{"p", {0xFB, 0x17, 0x90}},        // STI; POP SS; NOP |
-                      ShadowCase{"f", {0xCD, 0x61}}),             // INT 61h |  (IRET has no shadow)
-    [](const auto& info) { return std::string("tail_") + info.param.tail; });
+INSTANTIATE_TEST_SUITE_P(Cases, Shadows,
+                         ::testing::Values(ShadowCase{"s", {0xFB, 0x90}},              // STI; NOP |
+                                           ShadowCase{"m", {0xFB, 0x8E, 0xD0, 0x90}},  // STI; MOV SS,AX; NOP |
+                                           ShadowCase{"p", {0xFB, 0x17, 0x90}},        // STI; POP SS; NOP |
+                                           ShadowCase{"f", {0xCD, 0x61}}),  // INT 61h |  (IRET has no shadow)
+                         [](const auto& info) { return std::string("tail_") + info.param.tail; });
 
 TEST(Delivery, AShadowSurvivesARunStoppedInsideIt) {
     auto setUp = [](Machine& m) {

@@ -127,7 +127,10 @@ TEST_P(MalformedPrograms, FailToLoadWithAMessage) {
 std::vector<uint8_t> mzHeader(uint16_t lastPage, uint16_t pages, uint16_t relocs, uint16_t headerParas,
                               uint16_t minAlloc, uint16_t relocOffset) {
     std::vector<uint8_t> h(32, 0);
-    auto put = [&](size_t at, uint16_t v) { h[at] = uint8_t(v); h[at + 1] = uint8_t(v >> 8); };
+    auto put = [&](size_t at, uint16_t v) {
+        h[at] = uint8_t(v);
+        h[at + 1] = uint8_t(v >> 8);
+    };
     h[0] = 'M';
     h[1] = 'Z';
     put(2, lastPage);
@@ -140,21 +143,20 @@ std::vector<uint8_t> mzHeader(uint16_t lastPage, uint16_t pages, uint16_t relocs
     return h;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MalformedPrograms,
-    ::testing::Values(BadImage{"empty", {}}, BadImage{"short header", {'M', 'Z', 0, 0}},
-                      BadImage{"no pages", mzHeader(0, 0, 0, 2, 0, 28)},
-                      BadImage{"pages beyond file", mzHeader(0, 40, 0, 2, 0, 28)},
-                      BadImage{"header beyond image", mzHeader(32, 1, 0, 8, 0, 28)},
-                      BadImage{"relocations outside", mzHeader(32, 1, 100, 2, 0, 28)},
-                      BadImage{"minimum allocation too large", mzHeader(32, 1, 0, 2, 0xF000, 28)},
-                      BadImage{"com too large", std::vector<uint8_t>(0xFF01, 0x90)}),
-    [](const auto& info) {
-        std::string n = info.param.name;
-        for (auto& c : n)
-            if (c == ' ') c = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedPrograms,
+                         ::testing::Values(BadImage{"empty", {}}, BadImage{"short header", {'M', 'Z', 0, 0}},
+                                           BadImage{"no pages", mzHeader(0, 0, 0, 2, 0, 28)},
+                                           BadImage{"pages beyond file", mzHeader(0, 40, 0, 2, 0, 28)},
+                                           BadImage{"header beyond image", mzHeader(32, 1, 0, 8, 0, 28)},
+                                           BadImage{"relocations outside", mzHeader(32, 1, 100, 2, 0, 28)},
+                                           BadImage{"minimum allocation too large", mzHeader(32, 1, 0, 2, 0xF000, 28)},
+                                           BadImage{"com too large", std::vector<uint8_t>(0xFF01, 0x90)}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (auto& c : n)
+                                 if (c == ' ') c = '_';
+                             return n;
+                         });
 
 }  // namespace
 }  // namespace pcsim
@@ -166,8 +168,34 @@ namespace {
 // with the given allocation fields.
 std::vector<uint8_t> tinyExe(uint16_t minAlloc, uint16_t maxAlloc) {
     std::vector<uint8_t> f(48, 0x90);
-    const uint8_t header[28] = {'M', 'Z', 48, 0, 1, 0, 0, 0, 2, 0, uint8_t(minAlloc), uint8_t(minAlloc >> 8),
-                                uint8_t(maxAlloc), uint8_t(maxAlloc >> 8), 0, 0, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 28, 0, 0, 0};
+    const uint8_t header[28] = {'M',
+                                'Z',
+                                48,
+                                0,
+                                1,
+                                0,
+                                0,
+                                0,
+                                2,
+                                0,
+                                uint8_t(minAlloc),
+                                uint8_t(minAlloc >> 8),
+                                uint8_t(maxAlloc),
+                                uint8_t(maxAlloc >> 8),
+                                0,
+                                0,
+                                0x00,
+                                0x01,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                28,
+                                0,
+                                0,
+                                0};
     std::copy(std::begin(header), std::end(header), f.begin());
     const uint8_t code[] = {0xB4, 0x00, 0xCD, 0x16, 0xCD, 0x20};
     std::copy(std::begin(code), std::end(code), f.begin() + 32);
@@ -201,8 +229,10 @@ TEST_P(Allocation, DecidesTheBlockSizeAndWhereTheImageGoes) {
     } else {
         EXPECT_EQ(cs, r.psp + 0x10);
         uint32_t expected = std::min<uint32_t>(0x11u + c.maxAlloc, 0xFFFF);
-        if (expected < 0x9000) EXPECT_EQ(block.paragraphs, expected);
-        else EXPECT_TRUE(block.last);
+        if (expected < 0x9000)
+            EXPECT_EQ(block.paragraphs, expected);
+        else
+            EXPECT_TRUE(block.last);
     }
 }
 

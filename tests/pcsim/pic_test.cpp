@@ -167,6 +167,7 @@ TEST_P(PicCommands, ThoseTheModelDoesNotCarryOutAreRecorded) {
     EXPECT_EQ(pic.unmodelledCommands()[0], (UnmodelledCommand{port, value, c.what}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PicCommands,
     ::testing::Values(
@@ -191,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "special fully nested mode"},
         CommandCase{"Mode8080", {{0xA0, 0x11}, {0xA1, 0x70}, {0xA1, 0x02}, {0xA1, 0x00}}, "8080 mode"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Pic, ARotatingEoiStillEndsTheLevel) {
     Pic pic;

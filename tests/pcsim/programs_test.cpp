@@ -41,20 +41,19 @@ TEST_P(Endings, AreReportedAsTheProgramEnded) {
     EXPECT_EQ(r.via, c.via);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllKinds, Endings,
-    ::testing::Values(EndingCase{"x", Ending::Exit, 42, TerminateVia::None},
-                      EndingCase{"t", Ending::Terminate, 0, TerminateVia::Int20},
-                      EndingCase{"p", Ending::Terminate, 0, TerminateVia::PspOffset0},
-                      EndingCase{"r", Ending::Terminate, 0, TerminateVia::PspOffset0},
-                      EndingCase{"z", Ending::Terminate, 0, TerminateVia::Function00},
-                      EndingCase{"k", Ending::KeepResident, 3, TerminateVia::None},
-                      EndingCase{"l", Ending::BudgetExhausted, 0, TerminateVia::None},
-                      EndingCase{"w", Ending::WaitingForKey, 0, TerminateVia::None},
-                      EndingCase{"h", Ending::Halted, 0, TerminateVia::None},
-                      EndingCase{"s", Ending::Exit, 5, TerminateVia::None},
-                      EndingCase{"d", Ending::Fault, 0, TerminateVia::None}),
-    [](const auto& info) { return std::string("tail_") + info.param.tail; });
+INSTANTIATE_TEST_SUITE_P(AllKinds, Endings,
+                         ::testing::Values(EndingCase{"x", Ending::Exit, 42, TerminateVia::None},
+                                           EndingCase{"t", Ending::Terminate, 0, TerminateVia::Int20},
+                                           EndingCase{"p", Ending::Terminate, 0, TerminateVia::PspOffset0},
+                                           EndingCase{"r", Ending::Terminate, 0, TerminateVia::PspOffset0},
+                                           EndingCase{"z", Ending::Terminate, 0, TerminateVia::Function00},
+                                           EndingCase{"k", Ending::KeepResident, 3, TerminateVia::None},
+                                           EndingCase{"l", Ending::BudgetExhausted, 0, TerminateVia::None},
+                                           EndingCase{"w", Ending::WaitingForKey, 0, TerminateVia::None},
+                                           EndingCase{"h", Ending::Halted, 0, TerminateVia::None},
+                                           EndingCase{"s", Ending::Exit, 5, TerminateVia::None},
+                                           EndingCase{"d", Ending::Fault, 0, TerminateVia::None}),
+                         [](const auto& info) { return std::string("tail_") + info.param.tail; });
 
 TEST(Programs, BudgetStopsAHangAtTheBudget) {
     Machine m;

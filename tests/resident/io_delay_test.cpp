@@ -23,11 +23,11 @@ struct DelayCase {
     const char* name;
     int hardware;
     int software;
-    int raised;                   // the line the test raises: the device's, or 0 for a tick
+    int raised;  // the line the test raises: the device's, or 0 for a tick
     uint16_t masks;
-    RoutineScript routine;        // on the software line's vector, besides its EOI
-    bool busy;                    // RedirectHandler marked busy before the interrupt
-    std::vector<Group> groups;    // the copy's accesses, group by group
+    RoutineScript routine;      // on the software line's vector, besides its EOI
+    bool busy;                  // RedirectHandler marked busy before the interrupt
+    std::vector<Group> groups;  // the copy's accesses, group by group
 };
 
 // The length of the IN/OUT instruction at `at`: the immediate-port forms
@@ -64,17 +64,19 @@ TEST_P(IoDelays, OpenEveryGroupOfControllerAccessesAndFollowEveryAccess)
 
     const std::vector<pcsim::PortAccess> accesses = AccessesFrom(machine, ResidentCopy::kSegment);
     std::vector<uint16_t> ports;
-    for (const pcsim::PortAccess& a : accesses) ports.push_back(a.port);
+    for (const pcsim::PortAccess& a : accesses)
+        ports.push_back(a.port);
     std::vector<uint16_t> expected;
-    for (const Group& g : c.groups) expected.insert(expected.end(), g.begin(), g.end());
+    for (const Group& g : c.groups)
+        expected.insert(expected.end(), g.begin(), g.end());
     ASSERT_EQ(ports, expected);
 
     size_t index = 0;
     for (const Group& g : c.groups) {
         for (size_t i = 0; i < g.size(); ++i, ++index) {
             const pcsim::PortAccess& a = accesses[index];
-            SCOPED_TRACE(testing::Message() << (a.isOut ? "OUT " : "IN ") << std::hex << a.port << "h at "
-                                            << pcsim::toString(a.at));
+            SCOPED_TRACE(testing::Message()
+                         << (a.isOut ? "OUT " : "IN ") << std::hex << a.port << "h at " << pcsim::toString(a.at));
             const pcsim::FarPtr next{a.at.segment, uint16_t(a.at.offset + PortInstructionLength(machine, a.at))};
             EXPECT_TRUE(ShortJumpAt(machine, next)) << "no IoDelay after the access";
             if (i == 0) {
@@ -85,6 +87,7 @@ TEST_P(IoDelays, OpenEveryGroupOfControllerAccessesAndFollowEveryAccess)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, IoDelays,
     testing::Values(
@@ -99,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         DelayCase{"FollowerBitsAgree", 10, 5, 0, 0x0000, RoutineScript(), false, {{0x21, 0xA1}}},
         DelayCase{"FollowerBitsDiffer", 10, 5, 0, 0x0020, RoutineScript(), false, {{0x21, 0xA1}, {0x21, 0xA1}}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace velotar::test

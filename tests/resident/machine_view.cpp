@@ -24,7 +24,10 @@ void SetMasks(pcsim::Machine& machine, uint16_t maskWord)
     machine.picDevice().write(0xA1, uint8_t(maskWord >> 8));
 }
 
-uint16_t Masks(const pcsim::Machine& machine) { return machine.pic().maskWord(); }
+uint16_t Masks(const pcsim::Machine& machine)
+{
+    return machine.pic().maskWord();
+}
 
 std::vector<pcsim::PortAccess> AccessesFrom(const pcsim::Machine& machine, uint16_t segment, uint64_t since)
 {

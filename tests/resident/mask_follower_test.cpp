@@ -68,8 +68,8 @@ struct FollowCase {
     const char* name;
     int hardware;
     int software;
-    uint16_t masksBefore;   // bits agree
-    uint16_t foreground;    // the software's own change, made between ticks
+    uint16_t masksBefore;  // bits agree
+    uint16_t foreground;   // the software's own change, made between ticks
     std::vector<PortWrite> writes;
     uint16_t masksAfter;
 };
@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FollowCase{"SoftwareUnmaskedOpensSecondaryLine", 10, 5, 0x0420, 0x0400, {{0x21, 0x00}, {0xA1, 0x00}}, 0x0000},
         FollowCase{"SoftwareMaskedClosesSecondaryLine", 10, 5, 0x8002, 0x8022, {{0x21, 0x22}, {0xA1, 0x84}}, 0x8422},
-        FollowCase{"SoftwareOnSecondaryMaskedClosesPrimaryLine", 5, 10, 0x0000, 0x0400, {{0x21, 0x20}, {0xA1, 0x04}}, 0x0420},
+        FollowCase{
+            "SoftwareOnSecondaryMaskedClosesPrimaryLine", 5, 10, 0x0000, 0x0400, {{0x21, 0x20}, {0xA1, 0x04}}, 0x0420},
         FollowCase{"SameControllerUnmasked", 3, 4, 0x00F8, 0x00E8, {{0x21, 0xE0}, {0xA1, 0x00}}, 0x00E0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -118,8 +119,10 @@ TEST(MaskFollower, WritesTheSecondaryRegisterBackAsRead)
     std::optional<uint8_t> readFromSecondary;
     std::optional<uint8_t> writtenToSecondary;
     for (const pcsim::PortAccess& a : resident) {
-        if (a.port == 0xA1 && !a.isOut) readFromSecondary = uint8_t(a.value);
-        if (a.port == 0xA1 && a.isOut) writtenToSecondary = uint8_t(a.value);
+        if (a.port == 0xA1 && !a.isOut)
+            readFromSecondary = uint8_t(a.value);
+        if (a.port == 0xA1 && a.isOut)
+            writtenToSecondary = uint8_t(a.value);
     }
     ASSERT_TRUE(readFromSecondary && writtenToSecondary);
     EXPECT_EQ(*writtenToSecondary, *readFromSecondary);

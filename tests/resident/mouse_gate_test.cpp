@@ -21,7 +21,10 @@ pcsim::MachineConfig Mouse(bool driver)
     return config;
 }
 
-void RequestRemoval(Machine& machine) { CallInterrupt(machine, 0x2F, Distinctive(uint16_t(kId << 8 | 0x01))); }
+void RequestRemoval(Machine& machine)
+{
+    CallInterrupt(machine, 0x2F, Distinctive(uint16_t(kId << 8 | 0x01)));
+}
 
 TEST(MouseGate, ClosedEveryCallReturnsUnchangedAndTheDriverIsNotCalled)
 {

@@ -27,8 +27,14 @@ struct Multiplex {
     }
     static ResidentSettings Filled()
     {
-        return {.hardwareIrq = 10, .softwareIrq = 5, .multiplexId = kId, .mouseGate = true, .residentPsp = 0x7FF0,
-                .uartPort = 0x02F8, .savedIer = 0x0B, .savedMcr = 0x0F};
+        return {.hardwareIrq = 10,
+                .softwareIrq = 5,
+                .multiplexId = kId,
+                .mouseGate = true,
+                .residentPsp = 0x7FF0,
+                .uartPort = 0x02F8,
+                .savedIer = 0x0B,
+                .savedMcr = 0x0F};
     }
     pcsim::HandlerCall Call(uint16_t ax) { return CallInterrupt(machine, 0x2F, Distinctive(ax)); }
 
@@ -107,24 +113,23 @@ void RemoveRequestReply(DriverRegisters& r, uint8_t mouseGateHooked, uint16_t ua
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, Reply,
-    testing::Values(
-        ReplyCase{"InstallCheck", 0x00, Multiplex::Filled(), 0x00, InstallCheckReply, 0x00, 0x00},
-        ReplyCase{"InstallCheckSuspended", 0x00, Multiplex::Filled(), 0xFF, InstallCheckReply, 0xFF, 0x00},
-        ReplyCase{"RemoveRequest", 0x01, Multiplex::Filled(), 0x00,
-                  [](DriverRegisters& r) { RemoveRequestReply(r, 0xFF, 0x02F8, 0x0B0F); }, 0xFF, 0xFF},
-        ReplyCase{"RemoveRequestSuspended", 0x01, Multiplex::Filled(), 0xFF,
-                  [](DriverRegisters& r) { RemoveRequestReply(r, 0xFF, 0x02F8, 0x0B0F); }, 0xFF, 0xFF},
-        ReplyCase{"RemoveRequestWithoutMouseOrPort", 0x01, WithoutMouse(), 0x00,
-                  [](DriverRegisters& r) { RemoveRequestReply(r, 0x00, 0x0000, 0x0000); }, 0xFF, 0xFF},
-        ReplyCase{"QueryStatusActive", 0x02, Multiplex::Filled(), 0x00,
-                  [](DriverRegisters& r) { QueryStatusReply(r, 0x00); }, 0x00, 0x00},
-        ReplyCase{"QueryStatusSuspended", 0x02, Multiplex::Filled(), 0xFF,
-                  [](DriverRegisters& r) { QueryStatusReply(r, 0xFF); }, 0xFF, 0x00},
-        ReplyCase{"Resume", 0x03, Multiplex::Filled(), 0xFF, Unchanged, 0x00, 0x00},
-        ReplyCase{"Suspend", 0x04, Multiplex::Filled(), 0x00, Unchanged, 0xFF, 0x00},
-        ReplyCase{"Function05", 0x05, Multiplex::Filled(), 0x00, Unchanged, 0x00, 0x00},
-        ReplyCase{"Function80", 0x80, Multiplex::Filled(), 0xFF, Unchanged, 0xFF, 0x00},
-        ReplyCase{"FunctionFF", 0xFF, Multiplex::Filled(), 0x00, Unchanged, 0x00, 0x00}),
+    testing::Values(ReplyCase{"InstallCheck", 0x00, Multiplex::Filled(), 0x00, InstallCheckReply, 0x00, 0x00},
+                    ReplyCase{"InstallCheckSuspended", 0x00, Multiplex::Filled(), 0xFF, InstallCheckReply, 0xFF, 0x00},
+                    ReplyCase{"RemoveRequest", 0x01, Multiplex::Filled(), 0x00,
+                              [](DriverRegisters& r) { RemoveRequestReply(r, 0xFF, 0x02F8, 0x0B0F); }, 0xFF, 0xFF},
+                    ReplyCase{"RemoveRequestSuspended", 0x01, Multiplex::Filled(), 0xFF,
+                              [](DriverRegisters& r) { RemoveRequestReply(r, 0xFF, 0x02F8, 0x0B0F); }, 0xFF, 0xFF},
+                    ReplyCase{"RemoveRequestWithoutMouseOrPort", 0x01, WithoutMouse(), 0x00,
+                              [](DriverRegisters& r) { RemoveRequestReply(r, 0x00, 0x0000, 0x0000); }, 0xFF, 0xFF},
+                    ReplyCase{"QueryStatusActive", 0x02, Multiplex::Filled(), 0x00,
+                              [](DriverRegisters& r) { QueryStatusReply(r, 0x00); }, 0x00, 0x00},
+                    ReplyCase{"QueryStatusSuspended", 0x02, Multiplex::Filled(), 0xFF,
+                              [](DriverRegisters& r) { QueryStatusReply(r, 0xFF); }, 0xFF, 0x00},
+                    ReplyCase{"Resume", 0x03, Multiplex::Filled(), 0xFF, Unchanged, 0x00, 0x00},
+                    ReplyCase{"Suspend", 0x04, Multiplex::Filled(), 0x00, Unchanged, 0xFF, 0x00},
+                    ReplyCase{"Function05", 0x05, Multiplex::Filled(), 0x00, Unchanged, 0x00, 0x00},
+                    ReplyCase{"Function80", 0x80, Multiplex::Filled(), 0xFF, Unchanged, 0xFF, 0x00},
+                    ReplyCase{"FunctionFF", 0xFF, Multiplex::Filled(), 0x00, Unchanged, 0x00, 0x00}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MultiplexService, SuspendAndResumeShowInQueryStatus)
@@ -183,16 +188,25 @@ TEST(MultiplexService, AfterRemoveRequestEveryCallOfItsIdentifierGoesDownTheChai
 // busy byte at segment:offset to 00h, acknowledges the primary, returns.
 std::vector<uint8_t> ClearBusyHandler(uint16_t segment, uint16_t offset)
 {
-    return {0x1E,                                                  // push ds
-            0x50,                                                  // push ax
-            0xB8, uint8_t(segment), uint8_t(segment >> 8),         // mov ax, segment
-            0x8E, 0xD8,                                            // mov ds, ax
-            0xC6, 0x06, uint8_t(offset), uint8_t(offset >> 8), 0x00,  // mov byte [offset], 0
-            0xB0, 0x20,                                            // mov al, 20h
-            0xE6, 0x20,                                            // out 20h, al
-            0x58,                                                  // pop ax
-            0x1F,                                                  // pop ds
-            0xCF};                                                 // iret
+    return {0x1E,  // push ds
+            0x50,  // push ax
+            0xB8,
+            uint8_t(segment),
+            uint8_t(segment >> 8),  // mov ax, segment
+            0x8E,
+            0xD8,  // mov ds, ax
+            0xC6,
+            0x06,
+            uint8_t(offset),
+            uint8_t(offset >> 8),
+            0x00,  // mov byte [offset], 0
+            0xB0,
+            0x20,  // mov al, 20h
+            0xE6,
+            0x20,   // out 20h, al
+            0x58,   // pop ax
+            0x1F,   // pop ds
+            0xCF};  // iret
 }
 
 class RemoveRequestWait : public testing::TestWithParam<unsigned> {};

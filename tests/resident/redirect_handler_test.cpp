@@ -21,9 +21,7 @@ constexpr uint16_t kMaskSecondary = 0xA1;
 // (hardware, software) and `routine` on the software line's vector.
 struct OneInterrupt {
     OneInterrupt(int hardware, int software, const RoutineScript& script, uint16_t masks = 0x0000)
-        : machine(WithoutTimer()),
-          routine(machine.installRoutine(VectorOfIrq(software), script)),
-          copy(machine)
+        : machine(WithoutTimer()), routine(machine.installRoutine(VectorOfIrq(software), script)), copy(machine)
     {
         copy.Install({.hardwareIrq = hardware, .softwareIrq = software});
         SetMasks(machine, masks);
@@ -65,9 +63,9 @@ TEST_P(Acknowledgement, FollowsTheRoutineOnlyWhenTheDeviceIsOnTheSecondaryAndThe
             commands.push_back(a);
         }
     }
-    const std::vector<PortWrite> expected =
-        c.bothControllers ? std::vector<PortWrite>{{kCommandSecondary, 0x20}, {kCommandPrimary, 0x20}}
-                          : std::vector<PortWrite>{};
+    const std::vector<PortWrite> expected = c.bothControllers ? std::vector<PortWrite>{{kCommandSecondary, 0x20},
+                                                                                       {kCommandPrimary, 0x20}}
+                                                              : std::vector<PortWrite>{};
     EXPECT_EQ(WritesIn(commands), expected);
 
     // Sent after the routine's own acknowledgement, before the return.
@@ -83,6 +81,7 @@ TEST_P(Acknowledgement, FollowsTheRoutineOnlyWhenTheDeviceIsOnTheSecondaryAndThe
     EXPECT_EQ(run.machine.pic().secondary.isr, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(HardwareSoftwarePairs, Acknowledgement,
                          testing::Values(AcknowledgementCase{10, 5, true}, AcknowledgementCase{9, 3, true},
                                          AcknowledgementCase{5, 10, false}, AcknowledgementCase{3, 4, false},
@@ -91,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(HardwareSoftwarePairs, Acknowledgement,
                              return "Hardware" + std::to_string(info.param.hardware) + "Software" +
                                     std::to_string(info.param.software);
                          });
+// clang-format on
 
 // ---- Mask following inside the interrupt ----------------------------------
 
@@ -99,8 +99,8 @@ struct FollowCase {
     int hardware;
     int software;
     uint16_t masksBefore;
-    RoutineScript script;            // what the routine does besides its EOI
-    std::vector<PortWrite> writes;   // mask writes of the handler, in order
+    RoutineScript script;           // what the routine does besides its EOI
+    std::vector<PortWrite> writes;  // mask writes of the handler, in order
     uint16_t masksAfter;
 };
 
@@ -132,6 +132,7 @@ TEST_P(FollowInsideInterrupt, RewritesBothMaskRegistersOnlyWhenTheRoutineChanged
     EXPECT_EQ(run.copy.Byte(BusyOffset(kHardwareRecord)), 0x00);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Routines, FollowInsideInterrupt,
     testing::Values(
@@ -148,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         FollowCase{"MasksUnchanged", 10, 5, 0x0000, RoutineScript(), {}, 0x0000},
         FollowCase{"MasksUnchangedBitsDisagree", 3, 4, 0x0010, RoutineScript(), {}, 0x0010}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- Interrupt flag --------------------------------------------------------
 
@@ -171,7 +173,8 @@ TEST_P(InterruptWindow, OpensAfterTheMaskWritesOnly)
     constexpr int kOther = 7;
     Machine machine(WithoutTimer());
     RoutineScript script;
-    if (c.masksChange) script.maskLine(6);
+    if (c.masksChange)
+        script.maskLine(6);
     script.eoiFor(c.software).raiseIrq(kOther);
     pcsim::SoftwareRoutine& routine = machine.installRoutine(VectorOfIrq(c.software), script);
     pcsim::SoftwareRoutine& other = machine.installRoutine(VectorOfIrq(kOther), RoutineScript().eoiFor(kOther));
@@ -196,6 +199,7 @@ TEST_P(InterruptWindow, OpensAfterTheMaskWritesOnly)
     EXPECT_EQ(machine.pic().secondary.isr, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, InterruptWindow,
     testing::Values(WindowCase{"MasksChangedSameController", 3, 4, true, true},
@@ -203,6 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{"MasksUnchangedSameController", 3, 4, false, false},
                     WindowCase{"MasksUnchangedAcrossControllers", 10, 5, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 // ---- The routine is looked up at every interrupt --------------------------
 
@@ -241,8 +246,10 @@ TEST_P(BusyHandler, DropsTheInterruptButEndsItOnItsOwnControllerSoTheLinesStayAl
 {
     const BusyCase c = GetParam();
     Machine machine(WithoutTimer());
-    pcsim::SoftwareRoutine& routine = machine.installRoutine(VectorOfIrq(c.software), RoutineScript().eoiFor(c.software));
-    pcsim::SoftwareRoutine& lower = machine.installRoutine(VectorOfIrq(c.lowerLine), RoutineScript().eoiFor(c.lowerLine));
+    pcsim::SoftwareRoutine& routine = machine.installRoutine(VectorOfIrq(c.software),
+                                                             RoutineScript().eoiFor(c.software));
+    pcsim::SoftwareRoutine& lower = machine.installRoutine(VectorOfIrq(c.lowerLine),
+                                                           RoutineScript().eoiFor(c.lowerLine));
     ResidentCopy copy(machine);
     copy.Install({.hardwareIrq = c.hardware, .softwareIrq = c.software});
     SetMasks(machine, 0x0000);
@@ -273,6 +280,7 @@ TEST_P(BusyHandler, DropsTheInterruptButEndsItOnItsOwnControllerSoTheLinesStayAl
     EXPECT_EQ(lower.calls, 1u);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, BusyHandler,
     testing::Values(BusyCase{3, 4, {{0x20, 0x20}}, 6}, BusyCase{5, 10, {{0x20, 0x20}}, 7},
@@ -280,6 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return "Hardware" + std::to_string(info.param.hardware) + "Software" + std::to_string(info.param.software);
     });
+// clang-format on
 
 // The busy case as it happens: the software's routine acknowledges its line
 // and enables interrupts, and the device interrupts again meanwhile.
@@ -344,7 +353,8 @@ TEST(BusyHandler, MaskFollowerRunsInsideARoutineThatEnablesInterrupts)
     // saw the change from its snapshot and wrote the followed word again.
     std::vector<PortWrite> maskWrites;
     for (const PortWrite& w : WritesIn(AccessesFrom(machine, ResidentCopy::kSegment))) {
-        if (w.port == kMaskPrimary || w.port == kMaskSecondary) maskWrites.push_back(w);
+        if (w.port == kMaskPrimary || w.port == kMaskSecondary)
+            maskWrites.push_back(w);
     }
     EXPECT_EQ(maskWrites, (std::vector<PortWrite>{{0x21, 0x18}, {0xA1, 0x00}, {0x21, 0x18}, {0xA1, 0x00}}));
     EXPECT_EQ(Masks(machine), 0x0018);

@@ -27,16 +27,15 @@ DriverRegisters Distinctive(uint16_t ax);
 
 struct DriverRun {
     DriverRegisters registers;
-    uint8_t interrupt = 0;   // 0: none
-    bool spin = false;       // after the interrupt, LOOP until CX is 0
+    uint8_t interrupt = 0;  // 0: none
+    bool spin = false;      // after the interrupt, LOOP until CX is 0
 };
 
 // The driver's image with its parameter block filled in.
 std::vector<uint8_t> DriverImage(const DriverRun& run);
 
 // Runs the driver on `machine` and returns how the run ended.
-pcsim::RunResult RunDriver(pcsim::Machine& machine, const DriverRun& run,
-                           uint64_t budget = pcsim::kDefaultBudget);
+pcsim::RunResult RunDriver(pcsim::Machine& machine, const DriverRun& run, uint64_t budget = pcsim::kDefaultBudget);
 
 // Issues one software interrupt from the driver and returns the call as the
 // watch on that vector saw it (registers at entry and after the IRET). The

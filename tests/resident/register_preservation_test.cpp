@@ -20,7 +20,10 @@ using pcsim::RoutineScript;
 
 constexpr uint64_t kTick = 20000;
 
-enum class Handler { Redirect, Follower };
+enum class Handler {
+    Redirect,
+    Follower
+};
 
 struct PathCase {
     const char* name;
@@ -28,11 +31,11 @@ struct PathCase {
     int hardware;
     int software;
     uint16_t masks;
-    RoutineScript routine;                          // on the software line's vector
-    std::function<void(ResidentCopy&)> state;       // block bytes set before the run
+    RoutineScript routine;                     // on the software line's vector
+    std::function<void(ResidentCopy&)> state;  // block bytes set before the run
     bool reachesRoutine;
-    bool passThrough;  // the hardware vector's previous handler serves it
-    uint16_t ownBytes; // the handler's own stack bytes beyond the frame, outside any called handler
+    bool passThrough;   // the hardware vector's previous handler serves it
+    uint16_t ownBytes;  // the handler's own stack bytes beyond the frame, outside any called handler
 };
 
 DriverRegisters Foreground()
@@ -43,11 +46,11 @@ DriverRegisters Foreground()
 }
 
 struct Observed {
-    std::vector<pcsim::HandlerCall> calls;     // on the watched vector, interrupting the spin
-    std::vector<pcsim::HandlerCall> routine;   // on the software line's vector
-    std::vector<pcsim::Registers> recorded;    // by the routine at its first step
-    std::vector<pcsim::Registers> previous;    // by the hardware vector's previous handler
-    size_t residentAccesses = 0;               // port accesses by the copy's code
+    std::vector<pcsim::HandlerCall> calls;    // on the watched vector, interrupting the spin
+    std::vector<pcsim::HandlerCall> routine;  // on the software line's vector
+    std::vector<pcsim::Registers> recorded;   // by the routine at its first step
+    std::vector<pcsim::Registers> previous;   // by the hardware vector's previous handler
+    size_t residentAccesses = 0;              // port accesses by the copy's code
     uint16_t psp = 0;
 };
 
@@ -59,19 +62,27 @@ Observed RunPath(const PathCase& c, bool installed)
     RoutineScript routine = RoutineScript().recordRegisters();
     for (const auto& step : c.routine.steps()) {
         switch (step.op) {
-            case RoutineScript::Op::OutByte: routine.out(step.port, step.value); break;
-            case RoutineScript::Op::MaskLine: routine.maskLine(step.line); break;
-            case RoutineScript::Op::UnmaskLine: routine.unmaskLine(step.line); break;
-            default: ADD_FAILURE() << "step not used by these cases";
+        case RoutineScript::Op::OutByte:
+            routine.out(step.port, step.value);
+            break;
+        case RoutineScript::Op::MaskLine:
+            routine.maskLine(step.line);
+            break;
+        case RoutineScript::Op::UnmaskLine:
+            routine.unmaskLine(step.line);
+            break;
+        default:
+            ADD_FAILURE() << "step not used by these cases";
         }
     }
     pcsim::SoftwareRoutine& software = machine.installRoutine(VectorOfIrq(c.software), routine);
-    pcsim::SoftwareRoutine& previous =
-        machine.installRoutine(VectorOfIrq(c.hardware), RoutineScript().recordRegisters().eoiFor(c.hardware));
+    pcsim::SoftwareRoutine& previous = machine.installRoutine(VectorOfIrq(c.hardware),
+                                                              RoutineScript().recordRegisters().eoiFor(c.hardware));
     ResidentCopy copy(machine);
     if (installed) {
         copy.Install({.hardwareIrq = c.hardware, .softwareIrq = c.software});
-        if (c.state) c.state(copy);
+        if (c.state)
+            c.state(copy);
     }
     SetMasks(machine, c.masks);
 
@@ -88,7 +99,8 @@ Observed RunPath(const PathCase& c, bool installed)
     Observed seen;
     seen.psp = result.psp;
     for (const pcsim::HandlerCall& call : watch.calls) {
-        if (call.entry.cs == result.psp) seen.calls.push_back(call);
+        if (call.entry.cs == result.psp)
+            seen.calls.push_back(call);
     }
     seen.routine = softwareWatch.calls;
     seen.recorded = software.recorded;
@@ -151,10 +163,12 @@ TEST_P(Preservation, EveryRegisterAndFlagComeBackAndTheStackUseIsAFewWords)
     uint16_t called = 0;
     if (c.passThrough || c.handler == Handler::Follower) {
         ASSERT_FALSE(baseline.calls.empty());
-        for (const auto& call : baseline.calls) called = std::max(called, call.stackDepth());
+        for (const auto& call : baseline.calls)
+            called = std::max(called, call.stackDepth());
         called = uint16_t(called + (c.handler == Handler::Follower ? 6 : 0));  // the simulated interrupt's frame
     } else if (c.reachesRoutine) {
-        for (const auto& call : seen.routine) called = std::max(called, uint16_t(6 + call.stackDepth()));
+        for (const auto& call : seen.routine)
+            called = std::max(called, uint16_t(6 + call.stackDepth()));
     }
     for (const pcsim::HandlerCall& call : seen.calls) {
         EXPECT_LE(call.stackDepth(), std::max<uint16_t>(uint16_t(6 + c.ownBytes), called));
@@ -166,6 +180,7 @@ const auto kSetBusy = [](unsigned record) {
 };
 const auto kSuspend = [](ResidentCopy& copy) { copy.SetByte(kPassThrough, 0xFF); };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, Preservation,
     testing::Values(
@@ -179,6 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"FollowerPassThrough", Handler::Follower, 10, 5, 0x0020, RoutineScript(), kSuspend, false, false, 6},
         PathCase{"FollowerBusy", Handler::Follower, 10, 5, 0x0020, RoutineScript(), kSetBusy(kTimerRecord), false, false, 6}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace velotar::test

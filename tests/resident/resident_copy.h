@@ -22,7 +22,10 @@ inline constexpr unsigned RecordOffset(unsigned record)
 {
     return unsigned(offsetof(ResidentBlock, vectors) + record * sizeof(VectorRecord));
 }
-inline constexpr unsigned BusyOffset(unsigned record) { return RecordOffset(record) + kBusyOffset; }
+inline constexpr unsigned BusyOffset(unsigned record)
+{
+    return RecordOffset(record) + kBusyOffset;
+}
 inline constexpr unsigned kPassThrough = offsetof(ResidentBlock, passThrough);
 inline constexpr unsigned kRemoveRequested = offsetof(ResidentBlock, removeRequested);
 inline constexpr unsigned kMaskSnapshot = offsetof(ResidentBlock, maskSnapshot);

@@ -60,9 +60,9 @@ struct WayOut {
     const char* name;
     const char* tail;
     std::vector<std::string> environment;
-    bool guardsGoOn;         // StartUp got as far as BreakGuardOn
-    bool copyInstalledFirst; // a run of "/I5 /I4" before this one
-    bool signatureOnC0;      // another copy answers on identifier C0h
+    bool guardsGoOn;          // StartUp got as far as BreakGuardOn
+    bool copyInstalledFirst;  // a run of "/I5 /I4" before this one
+    bool signatureOnC0;       // another copy answers on identifier C0h
     pcsim::Ending ending;
     std::uint8_t exitCode;
 };
@@ -72,8 +72,10 @@ struct GuardCase {
     bool breakOn;
 };
 
-void PrintTo(const GuardCase& c, std::ostream* out) { *out << c.way.name << (c.breakOn ? " BREAK on" : " BREAK off"); }
-
+void PrintTo(const GuardCase& c, std::ostream* out)
+{
+    *out << c.way.name << (c.breakOn ? " BREAK on" : " BREAK off");
+}
 
 class EveryWayOut : public testing::TestWithParam<GuardCase> {};
 
@@ -97,9 +99,8 @@ TEST_P(EveryWayOut, PutsBreakStateAndBothVectorsBack)
     machine.setVector(0x23, kOwnCtrlC);
     const pcsim::HandlerWatch& dos = machine.watchVector(0x21);
 
-    const auto outcome = Start(machine, {.tail = way.tail,
-                                         .environment = way.environment,
-                                         .keys = {pcsim::keys::Enter, pcsim::keys::Enter}});
+    const auto outcome = Start(
+        machine, {.tail = way.tail, .environment = way.environment, .keys = {pcsim::keys::Enter, pcsim::keys::Enter}});
     EXPECT_EQ(outcome.result.ending, way.ending) << outcome.result.describe();
     EXPECT_EQ(outcome.result.exitCode, way.exitCode) << outcome.result.describe();
     EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
@@ -210,8 +211,10 @@ struct BreakKeyCase {
     const char* echo;  // what DOS shows when it sees the key as Ctrl-C
 };
 
-void PrintTo(const BreakKeyCase& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const BreakKeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BreakKeysWhileOn : public testing::TestWithParam<BreakKeyCase> {};
 
@@ -266,13 +269,12 @@ TEST_P(BreakKeysWhileOn, EndNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BreakKeysWhileOn,
-    testing::Values(BreakKeyCase{"CtrlCBreakOff", pcsim::keys::CtrlC, false, "^C\r\n"},
-                    BreakKeyCase{"CtrlCBreakOn", pcsim::keys::CtrlC, true, "^C\r\n"},
-                    BreakKeyCase{"CtrlBreakBreakOff", pcsim::keys::CtrlBreak, false, ""},
-                    BreakKeyCase{"CtrlBreakBreakOn", pcsim::keys::CtrlBreak, true, ""}),
-    [](const testing::TestParamInfo<BreakKeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BreakKeysWhileOn,
+                         testing::Values(BreakKeyCase{"CtrlCBreakOff", pcsim::keys::CtrlC, false, "^C\r\n"},
+                                         BreakKeyCase{"CtrlCBreakOn", pcsim::keys::CtrlC, true, "^C\r\n"},
+                                         BreakKeyCase{"CtrlBreakBreakOff", pcsim::keys::CtrlBreak, false, ""},
+                                         BreakKeyCase{"CtrlBreakBreakOn", pcsim::keys::CtrlBreak, true, ""}),
+                         [](const testing::TestParamInfo<BreakKeyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace startup_test

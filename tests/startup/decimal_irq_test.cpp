@@ -34,7 +34,7 @@ std::vector<std::uint8_t> CallingImage(std::uint8_t irq)
     const std::uint32_t next = static_cast<std::uint32_t>(at - headerBytes) + 3;
     const std::uint32_t rel = routine - next;
     Put(file, at, {0xE8, static_cast<std::uint8_t>(rel), static_cast<std::uint8_t>(rel >> 8)});  // call near
-    Put(file, at, {0xB8, 0x00, 0x4C, 0xCD, 0x21});        // mov ax, 4C00h; int 21h
+    Put(file, at, {0xB8, 0x00, 0x4C, 0xCD, 0x21});  // mov ax, 4C00h; int 21h
     return file;
 }
 
@@ -45,8 +45,8 @@ TEST(WriteDecimalIrq, WritesEachNumberInDecimalOneDigitPerWrite)
         SCOPED_TRACE("IRQ " + std::to_string(irq));
         pcsim::Machine machine;
         const pcsim::HandlerWatch& dos = machine.watchVector(0x21);
-        const velotar::test::VelotarOutcome outcome =
-            Start(machine, {.image = CallingImage(static_cast<std::uint8_t>(irq))});
+        const velotar::test::VelotarOutcome outcome = Start(machine,
+                                                            {.image = CallingImage(static_cast<std::uint8_t>(irq))});
         ExpectExit(outcome, 0);
         EXPECT_EQ(outcome.result.console, std::to_string(irq));
 

@@ -37,7 +37,10 @@ pcsim::MachineConfig EveryIdentifierTaken()
     return config;
 }
 
-pcsim::MachineConfig PlainMachine() { return {}; }
+pcsim::MachineConfig PlainMachine()
+{
+    return {};
+}
 
 struct FatalCase {
     const char* name;
@@ -47,7 +50,10 @@ struct FatalCase {
     const std::string* message;
 };
 
-void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FatalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FatalExitWithCode : public testing::TestWithParam<FatalCase> {};
 
@@ -133,24 +139,22 @@ TEST(FatalExit, TheVersionIsAskedOnceByTheEntryStub)
         const std::uint16_t programEntry = static_cast<std::uint16_t>(Map().At("ProgramEntry"));
         unsigned callsAtProgramEntry = 0;
         bool armed = false;
-        const auto outcome =
-            Start(machine, {.tail = "/I5 /I4",
-                            .atEntry = [&](pcsim::Machine& m, std::uint16_t psp) {
-                                InstallVersionFilter(m);
-                                const std::uint16_t segment = static_cast<std::uint16_t>(psp + 0x10);
-                                for (int step = 0; step < 10000; ++step) {
-                                    const pcsim::Registers r = m.registers();
-                                    if (r.cs == segment && r.ip == programEntry) {
-                                        callsAtProgramEntry = m.readWord(kVersionCalls);
-                                        m.writeBytes(kVersionFilterArmed, {0x01});
-                                        armed = true;
-                                        return;
-                                    }
-                                    if (m.resume(1).ending != pcsim::Ending::BudgetExhausted) {
-                                        return;
-                                    }
-                                }
-                            }});
+        const auto outcome = Start(machine, {.tail = "/I5 /I4", .atEntry = [&](pcsim::Machine& m, std::uint16_t psp) {
+                                                 InstallVersionFilter(m);
+                                                 const std::uint16_t segment = static_cast<std::uint16_t>(psp + 0x10);
+                                                 for (int step = 0; step < 10000; ++step) {
+                                                     const pcsim::Registers r = m.registers();
+                                                     if (r.cs == segment && r.ip == programEntry) {
+                                                         callsAtProgramEntry = m.readWord(kVersionCalls);
+                                                         m.writeBytes(kVersionFilterArmed, {0x01});
+                                                         armed = true;
+                                                         return;
+                                                     }
+                                                     if (m.resume(1).ending != pcsim::Ending::BudgetExhausted) {
+                                                         return;
+                                                     }
+                                                 }
+                                             }});
         ASSERT_TRUE(armed) << "ProgramEntry was never reached";
         EXPECT_EQ(callsAtProgramEntry, 1u);
         EXPECT_EQ(machine.readWord(kVersionCalls), 1u) << "the version was asked again after the entry";
@@ -177,7 +181,10 @@ struct Processor {
     pcsim::CpuKind cpu;
 };
 
-void PrintTo(const Processor& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Processor& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class EveryProcessor : public testing::TestWithParam<Processor> {};
 

@@ -60,7 +60,10 @@ struct ProbeCase {
     std::uint8_t functionOffset;
 };
 
-void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ProbeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class KeyboardProbe : public testing::TestWithParam<ProbeCase> {};
 
@@ -86,6 +89,7 @@ TEST_P(KeyboardProbe, FunctionsCalledAndKept)
     EXPECT_EQ(outcome.result.console, ErrorExitConsole(kUsageText));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyboardProbe,
     testing::Values(
@@ -109,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProbeCase{"FullBufferWaitsForSixteenKeys", true, 15, {pcsim::keys::ascii('z'), pcsim::keys::Enter},
                   BasicFallbackFunctions(), 0x00}),
     [](const testing::TestParamInfo<ProbeCase>& info) { return std::string(info.param.name); });
+// clang-format on
 
 class TypedAheadOfThePrompt : public testing::TestWithParam<bool> {};
 
@@ -128,10 +133,12 @@ TEST_P(TypedAheadOfThePrompt, AreDiscardedBeforeTheWait)
     EXPECT_EQ(outcome.result.console, ErrorExitConsole(kUsageText));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Keyboards, TypedAheadOfThePrompt, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Enhanced" : "Basic");
                          });
+// clang-format on
 
 // A Ctrl-C at the prompt is an ordinary key: BIOS reads, no DOS break check.
 TEST(Prompt, CtrlCIsAnOrdinaryKey)
@@ -147,8 +154,7 @@ TEST(Prompt, CtrlCIsAnOrdinaryKey)
 TEST(Prompt, NextTextFollowsTheBlanksWithoutALineEnd)
 {
     pcsim::Machine machine;
-    const auto outcome =
-        Start(machine, {.tail = "/A2E0 /0 /?", .keys = {pcsim::keys::Enter, pcsim::keys::Enter}});
+    const auto outcome = Start(machine, {.tail = "/A2E0 /0 /?", .keys = {pcsim::keys::Enter, pcsim::keys::Enter}});
     ExpectExit(outcome, 0);
     EXPECT_EQ(outcome.keysLeft, 0u);
     const std::string& console = outcome.result.console;

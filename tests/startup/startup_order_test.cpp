@@ -14,8 +14,10 @@ struct EndingText {
     const std::string* message;  // the whole console is the start, this text and the prompt
 };
 
-void PrintTo(const EndingText& c, std::ostream* out) { *out << c.name; }
-
+void PrintTo(const EndingText& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StartUpEndsWithText : public testing::TestWithParam<EndingText> {};
 
@@ -33,25 +35,24 @@ TEST_P(StartUpEndsWithText, ShowsOnlyThatTextThenPromptsAndExitsWithZero)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartUpEndsWithText,
-    testing::Values(
-        EndingText{"EmptyTailIsHelp", "", {}, &kUsageText},
-        // Blanks are no empty tail: no help, so the installer finds no IRQ pair.
-        EndingText{"BlanksOnlyAreNoHelp", "   ", {}, &kMissingIrqText},
-        EndingText{"Help", "/?", {}, &kUsageText},
-        // A help request hides /D: nothing is removed.
-        EndingText{"HelpHidesRemoval", "/? /D", {}, &kUsageText},
-        EndingText{"HelpHidesInstallation", "/I5 /I4 /?", {}, &kUsageText},
-        // A switch error hides a help request, wherever the wrong switch is.
-        EndingText{"WrongSwitchBeforeHelp", "/X /?", {}, &kSwitchErrorText},
-        EndingText{"WrongSwitchAfterHelp", "/? /I99", {}, &kSwitchErrorText},
-        // An environment error ends the run before the command line is read.
-        EndingText{"EnvironmentErrorHidesHelp", "/?", {"ZULCOM1=/I99"}, &kEnvironmentErrorText},
-        EndingText{"EnvironmentErrorHidesSwitchError", "/X", {"ZULCOM2=/AXYZ"}, &kEnvironmentErrorText},
-        EndingText{"EnvironmentErrorHidesEmptyTail", "", {"ZULCOM8=/I1"}, &kEnvironmentErrorText},
-        // /? in a variable acts as on the command line, for every start.
-        EndingText{"HelpFromVariable", "/I5 /I4", {"ZULCOM3=/?"}, &kUsageText},
-        // ... but a wrong command line still wins over it.
-        EndingText{"SwitchErrorBeatsHelpFromVariable", "/I5 /Q", {"ZULCOM3=/?"}, &kSwitchErrorText}),
+    testing::Values(EndingText{"EmptyTailIsHelp", "", {}, &kUsageText},
+                    // Blanks are no empty tail: no help, so the installer finds no IRQ pair.
+                    EndingText{"BlanksOnlyAreNoHelp", "   ", {}, &kMissingIrqText},
+                    EndingText{"Help", "/?", {}, &kUsageText},
+                    // A help request hides /D: nothing is removed.
+                    EndingText{"HelpHidesRemoval", "/? /D", {}, &kUsageText},
+                    EndingText{"HelpHidesInstallation", "/I5 /I4 /?", {}, &kUsageText},
+                    // A switch error hides a help request, wherever the wrong switch is.
+                    EndingText{"WrongSwitchBeforeHelp", "/X /?", {}, &kSwitchErrorText},
+                    EndingText{"WrongSwitchAfterHelp", "/? /I99", {}, &kSwitchErrorText},
+                    // An environment error ends the run before the command line is read.
+                    EndingText{"EnvironmentErrorHidesHelp", "/?", {"ZULCOM1=/I99"}, &kEnvironmentErrorText},
+                    EndingText{"EnvironmentErrorHidesSwitchError", "/X", {"ZULCOM2=/AXYZ"}, &kEnvironmentErrorText},
+                    EndingText{"EnvironmentErrorHidesEmptyTail", "", {"ZULCOM8=/I1"}, &kEnvironmentErrorText},
+                    // /? in a variable acts as on the command line, for every start.
+                    EndingText{"HelpFromVariable", "/I5 /I4", {"ZULCOM3=/?"}, &kUsageText},
+                    // ... but a wrong command line still wins over it.
+                    EndingText{"SwitchErrorBeatsHelpFromVariable", "/I5 /Q", {"ZULCOM3=/?"}, &kSwitchErrorText}),
     [](const testing::TestParamInfo<EndingText>& info) { return std::string(info.param.name); });
 
 // A variable's /D turns an installation request into a removal: with no copy
@@ -85,8 +86,7 @@ TEST(VariableFlags, IrqsFromVariableNeverReachTheInstaller)
     pcsim::Machine machine;
     const auto outcome = StartWithKey(machine, "/M", {"ZULCOM2=/I5 /I4"});
     ExpectExit(outcome, 0);
-    EXPECT_EQ(outcome.result.console,
-              ErrorExitConsole(kMissingIrqText));
+    EXPECT_EQ(outcome.result.console, ErrorExitConsole(kMissingIrqText));
 }
 
 // With a copy installed, /D together with /? shows the usage text and leaves

@@ -22,13 +22,22 @@ using velotar::test::ProgramSymbol;
 using velotar::test::VelotarExe;
 
 // The 84-byte line under the banner.
-inline std::string NoticeLine() { return velotar::expected::NoticeLine(NoticeText()); }
+inline std::string NoticeLine()
+{
+    return velotar::expected::NoticeLine(NoticeText());
+}
 
 // What every start writes before it reads the environment.
-inline std::string StartPrefix() { return StartText(NoticeText()); }
+inline std::string StartPrefix()
+{
+    return StartText(NoticeText());
+}
 
 // The console of a run that ended through ErrorExit with `message`.
-inline std::string ErrorExitConsole(const std::string& message) { return StartPrefix() + Prompted(message); }
+inline std::string ErrorExitConsole(const std::string& message)
+{
+    return StartPrefix() + Prompted(message);
+}
 
 inline velotar::test::VelotarOutcome Start(pcsim::Machine& machine, const velotar::test::VelotarStart& start)
 {

@@ -41,7 +41,8 @@ pcsim::TraceConfig VelotarTrace()
     std::ifstream in(VELOTAR_MAP);
     std::string error;
     pcsim::TraceConfig config;
-    config.code = pcsim::tracedCodeFromMap(in, "VELOTAR", {"RedirectHandler", "MaskFollower", "MultiplexService"}, error);
+    config.code = pcsim::tracedCodeFromMap(in, "VELOTAR", {"RedirectHandler", "MaskFollower", "MultiplexService"},
+                                           error);
     if (!error.empty()) {
         throw std::runtime_error(std::string(VELOTAR_MAP) + ": " + error);
     }

@@ -28,7 +28,10 @@ std::uint16_t SymbolOffset(const std::string& name);
 
 // A far pointer to a symbol of the program whose PSP is `psp`: its image
 // starts at PSP+10h, in the segment all of the program shares.
-inline std::uint16_t ImageSegment(std::uint16_t psp) { return static_cast<std::uint16_t>(psp + 0x10); }
+inline std::uint16_t ImageSegment(std::uint16_t psp)
+{
+    return static_cast<std::uint16_t>(psp + 0x10);
+}
 pcsim::FarPtr ProgramSymbol(std::uint16_t psp, const std::string& name);
 
 // A trace configuration that names Velotar's resident handlers

@@ -16,16 +16,21 @@ inline std::string BannerBox()
 {
     const std::string margin(20, ' ');
     const std::string bars(37, '\xCD');
-    return margin + "\xC9" + bars + "\xBB\r\n" +
-           margin + "\xBA     Velotar (tm)    Version 1.1     \xBA\r\n" +
-           margin + "\xC8" + bars + "\xBC\r\n";
+    return margin + "\xC9" + bars + "\xBB\r\n" + margin + "\xBA     Velotar (tm)    Version 1.1     \xBA\r\n" + margin +
+           "\xC8" + bars + "\xBC\r\n";
 }
 
 // The 84-byte line under the banner around `notice` (resident/notice.txt).
-inline std::string NoticeLine(const std::string& notice) { return "\r\n" + notice + "\r\n\r\n"; }
+inline std::string NoticeLine(const std::string& notice)
+{
+    return "\r\n" + notice + "\r\n\r\n";
+}
 
 // What every start writes before it reads the environment.
-inline std::string StartText(const std::string& notice) { return kClearScreen + BannerBox() + NoticeLine(notice); }
+inline std::string StartText(const std::string& notice)
+{
+    return kClearScreen + BannerBox() + NoticeLine(notice);
+}
 
 inline const std::string kUsageText =
     "Velotar makes additional hardware interrupts (IRQs) available to software\r\n"
@@ -71,8 +76,7 @@ inline std::string InstallReport(int hardwareIrq, int softwareIrq)
 // The remover's texts: the copy and its memory gone, or the copy stopped in
 // place because another program hooked a vector after it.
 inline const std::string kRemovedText = "Velotar was removed from memory.\r\n";
-inline const std::string kLeftInMemoryText =
-    "Velotar could not be removed from memory, but is no longer running.\r\n";
+inline const std::string kLeftInMemoryText = "Velotar could not be removed from memory, but is no longer running.\r\n";
 
 // PressAnyKey around a message: line end, prompt, and after the key a CR and
 // 29 blanks over the prompt, no line end.
@@ -80,7 +84,10 @@ inline const std::string kPrompt = "Press any key to continue....";
 inline const std::string kPromptTail = "\r\n" + kPrompt + "\r" + std::string(29, ' ');
 
 // A message ended through the prompt.
-inline std::string Prompted(const std::string& message) { return message + kPromptTail; }
+inline std::string Prompted(const std::string& message)
+{
+    return message + kPromptTail;
+}
 
 // The FatalMessage entries as PrintString writes them (without the "$").
 inline const std::string kFatalOldDos = "\r\nVelotar requires dos 2.0 or later!\r\n";
@@ -92,10 +99,9 @@ inline const std::string kFatalNotInstalled =
 // A FatalMessage entry by its index in the table (0-3).
 inline const std::string& FatalText(unsigned index)
 {
-    static const std::array<const std::string*, 4> texts = {&kFatalOldDos, &kFatalAlreadyInstalled,
-                                                            &kFatalNoIdentifier, &kFatalNotInstalled};
+    static const std::array<const std::string*, 4> texts = {&kFatalOldDos, &kFatalAlreadyInstalled, &kFatalNoIdentifier,
+                                                            &kFatalNotInstalled};
     return *texts.at(index);
 }
-
 
 }  // namespace velotar::expected

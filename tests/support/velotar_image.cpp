@@ -25,11 +25,11 @@ VelotarImage::VelotarImage(const std::filesystem::path& path)
     if (file_.size() < 28) {
         throw std::runtime_error(path.string() + " is too short for an MZ header");
     }
-    std::uint16_t* fields[] = {&header_.signature,       &header_.lastPageBytes,     &header_.pages,
-                               &header_.relocations,     &header_.headerParagraphs,  &header_.minimumAllocation,
-                               &header_.maximumAllocation, &header_.initialSs,       &header_.initialSp,
-                               &header_.checksum,        &header_.initialIp,         &header_.initialCs,
-                               &header_.relocationTable, &header_.overlay};
+    std::uint16_t* fields[] = {&header_.signature,         &header_.lastPageBytes,    &header_.pages,
+                               &header_.relocations,       &header_.headerParagraphs, &header_.minimumAllocation,
+                               &header_.maximumAllocation, &header_.initialSs,        &header_.initialSp,
+                               &header_.checksum,          &header_.initialIp,        &header_.initialCs,
+                               &header_.relocationTable,   &header_.overlay};
     std::size_t offset = 0;
     for (std::uint16_t* field : fields) {
         *field = WordAt(file_, offset);

@@ -9,8 +9,9 @@ namespace {
 pcsim::RunOptions OptionsOf(const VelotarStart& start)
 {
     pcsim::RunOptions options;
-    options.program = start.image ? std::filesystem::path("VELOTAR.EXE")
-                                  : !start.program.empty() ? start.program : VelotarExe();
+    options.program = start.image              ? std::filesystem::path("VELOTAR.EXE")
+                      : !start.program.empty() ? start.program
+                                               : VelotarExe();
     options.image = start.image;
     options.tail = start.tail;
     options.exactTail = start.exactTail;

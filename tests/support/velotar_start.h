@@ -17,16 +17,16 @@
 namespace velotar::test {
 
 struct VelotarStart {
-    std::string tail = {};                 // as typed after the program name
-    bool exactTail = false;                // no blank put in front of the tail
+    std::string tail = {};                                      // as typed after the program name
+    bool exactTail = false;                                     // no blank put in front of the tail
     std::optional<std::uint8_t> tailLengthByte = std::nullopt;  // PSP:80h instead of the tail's length
-    std::vector<std::string> environment = {};  // NAME=value strings, in order
+    std::vector<std::string> environment = {};                  // NAME=value strings, in order
     // What pcsim::RunOptions says of them: no environment block at all, a
     // block of exactly these bytes, the path behind the environment.
     bool noEnvironment = false;
     std::optional<std::vector<std::uint8_t>> environmentBlock = std::nullopt;
     std::string dosPath = {};
-    std::vector<pcsim::Key> keys = {};     // pressed whenever the program waits for a key
+    std::vector<pcsim::Key> keys = {};  // pressed whenever the program waits for a key
     std::uint64_t budget = pcsim::kDefaultBudget;
     // Called once the program is loaded, before its first instruction but
     // one, with its PSP segment: for what DOS would never set up itself (a

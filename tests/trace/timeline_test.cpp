@@ -49,7 +49,8 @@ struct Png {
     std::vector<std::uint8_t> rgba;  // 4 bytes a pixel, row by row
     std::string Colour(int x, int y) const
     {
-        const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+        const std::uint8_t* p =
+            &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
         char buf[8];
         std::snprintf(buf, sizeof buf, "#%02x%02x%02x", p[0], p[1], p[2]);
         return buf;
@@ -81,8 +82,7 @@ TEST(Timeline, IsWellFormedXmlWithTheLabelledSpansInTheirOrder)
     EXPECT_EQ(lint.output, "");
     const std::string svg = ReadText(DRAWN_TIMELINE);
     EXPECT_EQ(svg.find("<script"), std::string::npos);
-    const std::vector<std::string> wanted{"RedirectHandler", "routine on INT 0Dh", "EOI A0h", "EOI 20h",
-                                          "mask follow"};
+    const std::vector<std::string> wanted{"RedirectHandler", "routine on INT 0Dh", "EOI A0h", "EOI 20h", "mask follow"};
     size_t next = 0;
     for (const auto& s : Spans(svg)) {
         if (next < wanted.size() && s.label == wanted[next]) {

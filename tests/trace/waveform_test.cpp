@@ -85,9 +85,9 @@ TEST(Waveform, HoldsThePortAccessesAndTheWatchedCallOfOneRedirectedInterrupt)
     std::vector<std::pair<std::uint16_t, std::string>> eois;
     for (const auto& [time, port, value, out] : logged) {
         if (out && value == 0x20 && time >= call.enteredAt && time < call.returnedAt) {
-            const std::string code = vcd.At("code.routine", time) ? "routine"
+            const std::string code = vcd.At("code.routine", time)           ? "routine"
                                      : vcd.At("code.RedirectHandler", time) ? "RedirectHandler"
-                                                                             : "other";
+                                                                            : "other";
             eois.emplace_back(port, code);
         }
     }

@@ -36,10 +36,7 @@ std::string StripComment(const std::string& line)
     return line;
 }
 
-bool IsSymbolChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$';
-}
+bool IsSymbolChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'; }
 
 int ParseRegister(const std::string& text, int line)
 {

@@ -13,7 +13,9 @@ namespace translator {
 class TranslationError : public std::runtime_error {
 public:
     TranslationError(int line, const std::string& what)
-        : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line) {}
+        : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line)
+    {
+    }
     int line() const { return line_; }
 
 private:

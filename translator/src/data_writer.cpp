@@ -10,8 +10,8 @@ namespace translator {
 
 namespace {
 
-const std::set<std::string> kIgnored{".file", ".ident", ".type", ".size", ".addrsig", ".addrsig_sym", ".local",
-                                     ".hidden", ".end"};
+const std::set<std::string> kIgnored{".file",        ".ident", ".type",   ".size", ".addrsig",
+                                     ".addrsig_sym", ".local", ".hidden", ".end"};
 
 }  // namespace
 
@@ -23,9 +23,8 @@ std::string DataWriter::SectionOf(const Statement& d)
 
 bool DataWriter::IsDropped(const std::string& section)
 {
-    return section.rfind("\".note", 0) == 0 || section.rfind(".note", 0) == 0 ||
-           section == "\".linker-options\"" || section == ".llvm_addrsig" || section == ".comment" ||
-           section.rfind(".debug", 0) == 0;
+    return section.rfind("\".note", 0) == 0 || section.rfind(".note", 0) == 0 || section == "\".linker-options\"" ||
+           section == ".llvm_addrsig" || section == ".comment" || section.rfind(".debug", 0) == 0;
 }
 
 X86Lines DataWriter::Enter(const std::string& name, const std::string& flags, bool noBits)
@@ -40,8 +39,7 @@ X86Lines DataWriter::Enter(const std::string& name, const std::string& flags, bo
     // The 8086 runs code at any address: code takes no padding.
     int align = (!code_ && alignment_.count(name)) ? alignment_.at(name) : 1;
     std::string text = "section " + name + (noBits ? " nobits" : " progbits") + " alloc" +
-                       (code_ ? " exec" : " noexec") +
-                       (flags.find('w') != std::string::npos ? " write" : " nowrite") +
+                       (code_ ? " exec" : " noexec") + (flags.find('w') != std::string::npos ? " write" : " nowrite") +
                        " align=" + std::to_string(align);
     return {Line(text)};
 }
@@ -60,35 +58,57 @@ std::string StringBytes(const std::string& literal, int line)
         }
         char e = literal[++i];
         switch (e) {
-            case 'n': bytes += '\n'; break;
-            case 't': bytes += '\t'; break;
-            case 'r': bytes += '\r'; break;
-            case 'b': bytes += '\b'; break;
-            case 'f': bytes += '\f'; break;
-            case 'v': bytes += '\v'; break;
-            case 'a': bytes += '\a'; break;
-            case '\\': bytes += '\\'; break;
-            case '"': bytes += '"'; break;
-            case '\'': bytes += '\''; break;
-            case 'x': {
-                int value = 0;
-                while (i + 2 < literal.size() && std::isxdigit(static_cast<unsigned char>(literal[i + 1]))) {
-                    char h = literal[++i];
-                    value = value * 16 + (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+        case 'n':
+            bytes += '\n';
+            break;
+        case 't':
+            bytes += '\t';
+            break;
+        case 'r':
+            bytes += '\r';
+            break;
+        case 'b':
+            bytes += '\b';
+            break;
+        case 'f':
+            bytes += '\f';
+            break;
+        case 'v':
+            bytes += '\v';
+            break;
+        case 'a':
+            bytes += '\a';
+            break;
+        case '\\':
+            bytes += '\\';
+            break;
+        case '"':
+            bytes += '"';
+            break;
+        case '\'':
+            bytes += '\'';
+            break;
+        case 'x': {
+            int value = 0;
+            while (i + 2 < literal.size() && std::isxdigit(static_cast<unsigned char>(literal[i + 1]))) {
+                char h = literal[++i];
+                value = value * 16 +
+                        (std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10));
+            }
+            bytes += static_cast<char>(value & 0xFF);
+            break;
+        }
+        default:
+            if (e >= '0' && e <= '7') {
+                int value = e - '0';
+                for (int k = 0; k < 2 && i + 2 < literal.size() && literal[i + 1] >= '0' && literal[i + 1] <= '7';
+                     ++k) {
+                    value = value * 8 + (literal[++i] - '0');
                 }
                 bytes += static_cast<char>(value & 0xFF);
-                break;
+            } else {
+                throw TranslationError(line, std::string("unknown escape \\") + e);
             }
-            default:
-                if (e >= '0' && e <= '7') {
-                    int value = e - '0';
-                    for (int k = 0; k < 2 && i + 2 < literal.size() && literal[i + 1] >= '0' && literal[i + 1] <= '7'; ++k) {
-                        value = value * 8 + (literal[++i] - '0');
-                    }
-                    bytes += static_cast<char>(value & 0xFF);
-                } else {
-                    throw TranslationError(line, std::string("unknown escape \\") + e);
-                }
         }
     }
     return bytes;
@@ -161,10 +181,15 @@ X86Lines DataWriter::Directive(const Statement& d)
         bool noBits = d.arguments.size() > 2 && d.arguments[2] == "@nobits";
         std::string section = SectionOf(d);
         if (flags.empty()) {
-            if (section.rfind(".text", 0) == 0) flags = "ax";
-            else if (section.rfind(".bss", 0) == 0) { flags = "aw"; noBits = true; }
-            else if (section.rfind(".data", 0) == 0) flags = "aw";
-            else flags = "a";
+            if (section.rfind(".text", 0) == 0)
+                flags = "ax";
+            else if (section.rfind(".bss", 0) == 0) {
+                flags = "aw";
+                noBits = true;
+            } else if (section.rfind(".data", 0) == 0)
+                flags = "aw";
+            else
+                flags = "a";
         }
         return Enter(section, flags, noBits);
     }

@@ -13,7 +13,9 @@ namespace translator {
 class DataWriter {
 public:
     DataWriter(std::set<std::string>& usedSymbols, std::map<std::string, int> sectionAlignment)
-        : used_(usedSymbols), alignment_(std::move(sectionAlignment)) {}
+        : used_(usedSymbols), alignment_(std::move(sectionAlignment))
+    {
+    }
 
     // The NASM lines for one directive.
     X86Lines Write(const Statement& directive);

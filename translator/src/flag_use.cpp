@@ -47,15 +47,24 @@ Statement Expand(const Statement& s)
         e.mnemonic = core;
         e.operands.insert(e.operands.begin(), Immediate(value));
     };
-    if (m == "clr") one("mov", "0");
-    else if (m == "inc") one("add", "1");
-    else if (m == "incd") one("add", "2");
-    else if (m == "dec") one("sub", "1");
-    else if (m == "decd") one("sub", "2");
-    else if (m == "inv") one("xor", "-1");
-    else if (m == "tst") one("cmp", "0");
-    else if (m == "adc") one("addc", "0");
-    else if (m == "sbc") one("subc", "0");
+    if (m == "clr")
+        one("mov", "0");
+    else if (m == "inc")
+        one("add", "1");
+    else if (m == "incd")
+        one("add", "2");
+    else if (m == "dec")
+        one("sub", "1");
+    else if (m == "decd")
+        one("sub", "2");
+    else if (m == "inv")
+        one("xor", "-1");
+    else if (m == "tst")
+        one("cmp", "0");
+    else if (m == "adc")
+        one("addc", "0");
+    else if (m == "sbc")
+        one("subc", "0");
     else if (m == "rla" || m == "rlc") {
         e.mnemonic = m == "rla" ? "add" : "addc";
         e.operands.insert(e.operands.begin(), s.operands.at(0));
@@ -74,12 +83,13 @@ Statement Expand(const Statement& s)
         top.reg = 1;
         e.mnemonic = "mov";
         e.operands = {top, RegisterOperand(0)};
-    } else if (m == "clrc" || m == "setc" || m == "dint" || m == "eint" || m == "clrz" || m == "setz" ||
-               m == "clrn" || m == "setn") {
+    } else if (m == "clrc" || m == "setc" || m == "dint" || m == "eint" || m == "clrz" || m == "setz" || m == "clrn" ||
+               m == "setn") {
         static const std::set<std::string> kSets{"setc", "eint", "setz", "setn"};
-        const char* bit = (m == "clrc" || m == "setc") ? "1" : (m == "clrz" || m == "setz") ? "2"
-                          : (m == "clrn" || m == "setn")                   ? "4"
-                                                                           : "8";
+        const char* bit = (m == "clrc" || m == "setc")   ? "1"
+                          : (m == "clrz" || m == "setz") ? "2"
+                          : (m == "clrn" || m == "setn") ? "4"
+                                                         : "8";
         e.mnemonic = kSets.count(m) ? "bis" : "bic";
         e.operands = {Immediate(bit), RegisterOperand(2)};
     }

@@ -17,8 +17,8 @@ std::string Low(const std::string& reg16) { return std::string(1, reg16[0]) + "l
 // The two-operand instructions: the 8086 form and what it leaves in FLAGS.
 struct BinaryForm {
     const char* x86;
-    bool writes;    // the destination changes (not CMP and BIT)
-    bool setsFlags; // the MSP430 instruction sets the status bits
+    bool writes;     // the destination changes (not CMP and BIT)
+    bool setsFlags;  // the MSP430 instruction sets the status bits
 };
 
 const std::map<std::string, BinaryForm> kBinary{
@@ -40,10 +40,7 @@ struct InstructionWriter::Place {
     bool fileWord = false;     // a register of the register file, in memory
 };
 
-std::string InstructionWriter::Expression(const std::string& text)
-{
-    return NasmExpression(text, used_);
-}
+std::string InstructionWriter::Expression(const std::string& text) { return NasmExpression(text, used_); }
 
 std::string InstructionWriter::ImmediateText(const std::string& value, bool byte, bool complement)
 {
@@ -68,59 +65,59 @@ InstructionWriter::Place InstructionWriter::Resolve(const Operand& o, bool byte,
         p.byte = "byte " + address;
     };
     switch (o.mode) {
-        case Operand::Mode::Register: {
-            if (o.reg == 3) {
-                p.kind = Place::Kind::Immediate;
-                p.word = p.byte = "0";
-                return p;
-            }
-            if (o.reg == 0 || o.reg == 2) {
-                throw TranslationError(line, "r" + std::to_string(o.reg) + " used as an ordinary operand");
-            }
-            const RegisterHome& h = HomeOf(o.reg);
-            if (h.memory) {
-                memory(h.word);
-                p.fileWord = true;
-            } else {
-                p.word = h.word;
-                p.byte = h.low ? h.low : "";
-            }
-            p.mspRegister = true;
-            return p;
-        }
-        case Operand::Mode::Immediate: {
+    case Operand::Mode::Register: {
+        if (o.reg == 3) {
             p.kind = Place::Kind::Immediate;
-            p.word = ImmediateText(o.value, false);
-            long number = 0;
-            if (NumericValue(o.value, number)) p.byte = ImmediateText(o.value, true);  // an address has no byte form
+            p.word = p.byte = "0";
             return p;
         }
-        case Operand::Mode::Absolute:
-        case Operand::Mode::Symbolic:
-            memory("[" + Expression(o.value) + "]");
-            return p;
-        case Operand::Mode::Indexed:
-        case Operand::Mode::Indirect: {
-            if (o.reg == 0 || o.reg == 2 || o.reg == 3) {
-                throw TranslationError(line, "r" + std::to_string(o.reg) + " as a base register");
-            }
-            const RegisterHome& h = HomeOf(o.reg);
-            std::string base = h.word;
-            if (!h.base) {
-                out.push_back(Line("mov bx, " + std::string(h.word)));
-                base = "bx";
-            }
-            long number = 0;
-            std::string displacement = o.mode == Operand::Mode::Indirect ? "0" : o.value;
-            if (NumericValue(displacement, number) && number == 0) {
-                memory("[" + base + "]");
-            } else {
-                memory("[" + base + "+(" + Expression(displacement) + ")]");
-            }
-            return p;
+        if (o.reg == 0 || o.reg == 2) {
+            throw TranslationError(line, "r" + std::to_string(o.reg) + " used as an ordinary operand");
         }
-        case Operand::Mode::IndirectIncrement:
-            break;
+        const RegisterHome& h = HomeOf(o.reg);
+        if (h.memory) {
+            memory(h.word);
+            p.fileWord = true;
+        } else {
+            p.word = h.word;
+            p.byte = h.low ? h.low : "";
+        }
+        p.mspRegister = true;
+        return p;
+    }
+    case Operand::Mode::Immediate: {
+        p.kind = Place::Kind::Immediate;
+        p.word = ImmediateText(o.value, false);
+        long number = 0;
+        if (NumericValue(o.value, number)) p.byte = ImmediateText(o.value, true);  // an address has no byte form
+        return p;
+    }
+    case Operand::Mode::Absolute:
+    case Operand::Mode::Symbolic:
+        memory("[" + Expression(o.value) + "]");
+        return p;
+    case Operand::Mode::Indexed:
+    case Operand::Mode::Indirect: {
+        if (o.reg == 0 || o.reg == 2 || o.reg == 3) {
+            throw TranslationError(line, "r" + std::to_string(o.reg) + " as a base register");
+        }
+        const RegisterHome& h = HomeOf(o.reg);
+        std::string base = h.word;
+        if (!h.base) {
+            out.push_back(Line("mov bx, " + std::string(h.word)));
+            base = "bx";
+        }
+        long number = 0;
+        std::string displacement = o.mode == Operand::Mode::Indirect ? "0" : o.value;
+        if (NumericValue(displacement, number) && number == 0) {
+            memory("[" + base + "]");
+        } else {
+            memory("[" + base + "+(" + Expression(displacement) + ")]");
+        }
+        return p;
+    }
+    case Operand::Mode::IndirectIncrement:
+        break;
     }
     (void)byte;
     throw TranslationError(line, "@rN+ where only a value can be taken");
@@ -128,8 +125,8 @@ InstructionWriter::Place InstructionWriter::Resolve(const Operand& o, bool byte,
 
 // The operand's value in `scratch` (AX or BX): the status register built
 // from FLAGS, @rN+ with its increment, or any other operand.
-InstructionWriter::Place InstructionWriter::Materialize(const Operand& o, bool byte, const char* scratch,
-                                                        X86Lines& out, int line)
+InstructionWriter::Place InstructionWriter::Materialize(const Operand& o, bool byte, const char* scratch, X86Lines& out,
+                                                        int line)
 {
     const std::string reg = scratch;
     const std::string reg8 = Low(reg);
@@ -350,8 +347,8 @@ void InstructionWriter::Binary(const Statement& s, FlagUse after, X86Lines& out)
                            src.mode == Operand::Mode::Absolute || src.mode == Operand::Mode::Symbolic ||
                            (src.mode == Operand::Mode::Register && src.reg >= 4 && HomeOf(src.reg).memory);
     const bool dstMemory = dst.mode != Operand::Mode::Register || HomeOf(dst.reg).memory;
-    bool materialize = IsRegister(src, 2) || src.mode == Operand::Mode::IndirectIncrement ||
-                       (srcMemory && dstMemory) || (complement && src.mode != Operand::Mode::Immediate);
+    bool materialize = IsRegister(src, 2) || src.mode == Operand::Mode::IndirectIncrement || (srcMemory && dstMemory) ||
+                       (complement && src.mode != Operand::Mode::Immediate);
     if (byte && src.mode == Operand::Mode::Register && src.reg != 2 && src.reg != 3 && HomeOf(src.reg).low == nullptr &&
         !HomeOf(src.reg).memory) {
         materialize = true;  // SI, DI, BP, SP have no byte form
@@ -528,9 +525,12 @@ void InstructionWriter::Jump(const Statement& s, X86Lines& out)
         return;
     }
     std::string condition;
-    if (m == "jne" || m == "jnz") condition = "jne";
-    else if (m == "jeq" || m == "jz") condition = "je";
-    else if (m == "jn") condition = "js";
+    if (m == "jne" || m == "jnz")
+        condition = "jne";
+    else if (m == "jeq" || m == "jz")
+        condition = "je";
+    else if (m == "jn")
+        condition = "js";
     else if (m == "jge" || m == "jl") {
         if (!overflow_) throw TranslationError(s.line, m + " where the overflow bit is not known");
         condition = m;

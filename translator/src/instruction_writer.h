@@ -20,7 +20,11 @@ public:
     X86Lines Write(const Statement& instruction, FlagUse after);
 
     // A label: other paths join here, so nothing is known of the flags.
-    void Join() { carry_ = Carry::Unknown; overflow_ = false; }
+    void Join()
+    {
+        carry_ = Carry::Unknown;
+        overflow_ = false;
+    }
 
 private:
     enum class Carry { Direct, Inverted, Unknown };  // how CF stands for the MSP430's C

@@ -7,15 +7,9 @@ namespace translator {
 
 namespace {
 
-bool StartsSymbol(char c)
-{
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$';
-}
+bool StartsSymbol(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'; }
 
-bool InSymbol(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$';
-}
+bool InSymbol(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '$'; }
 
 }  // namespace
 

@@ -95,9 +95,13 @@ uint32_t SignedDivide(u16 a, u16 b, u16, u16)
     i16 x = static_cast<i16>(a & 0x7FFF);  // never -32768 / -1
     i16 y = static_cast<i16>(b | 1);
     if (a & 0x8000) x = static_cast<i16>(-x);
-    return static_cast<u16>(static_cast<i16>(x / y)) | static_cast<u32>(static_cast<u16>(static_cast<i16>(x % y))) << 16;
+    return static_cast<u16>(static_cast<i16>(x / y)) | static_cast<u32>(static_cast<u16>(static_cast<i16>(x % y)))
+                                                           << 16;
 }
-uint32_t Multiply32(u16 a, u16 b, u16 c, u16 d) { return (static_cast<u32>(b) << 16 | a) * (static_cast<u32>(d) << 16 | c); }
+uint32_t Multiply32(u16 a, u16 b, u16 c, u16 d)
+{
+    return (static_cast<u32>(b) << 16 | a) * (static_cast<u32>(d) << 16 | c);
+}
 uint32_t Divide32(u16 a, u16 b, u16 c, u16 d)
 {
     return (static_cast<u32>(b) << 16 | a) / ((static_cast<u32>(d) << 16 | c) | 1u);
@@ -125,10 +129,7 @@ NOINLINE u16 SixArguments(u16 a, u16 b, u16 c, u16 d, u16 e, u16 f)
 {
     return static_cast<u16>(a - b + c * 3 - d + (e ^ f));
 }
-NOINLINE u32 MixedArguments(u8 a, u32 b, u16 c, u32 d, u8 e)
-{
-    return b + d * c + static_cast<u32>(a) - e;
-}
+NOINLINE u32 MixedArguments(u8 a, u32 b, u16 c, u32 d, u8 e) { return b + d * c + static_cast<u32>(a) - e; }
 uint32_t ManyArguments(u16 a, u16 b, u16 c, u16 d)
 {
     return SixArguments(a, b, c, d, static_cast<u16>(a ^ d), static_cast<u16>(b + 7)) +
@@ -136,7 +137,8 @@ uint32_t ManyArguments(u16 a, u16 b, u16 c, u16 d)
 }
 uint32_t MixedCall(u16 a, u16 b, u16 c, u16 d)
 {
-    return MixedArguments(static_cast<u8>(a), static_cast<u32>(b) << 16 | c, d, static_cast<u32>(a) * 5, static_cast<u8>(b));
+    return MixedArguments(static_cast<u8>(a), static_cast<u32>(b) << 16 | c, d, static_cast<u32>(a) * 5,
+                          static_cast<u8>(b));
 }
 NOINLINE void Fill(u8* bytes, u16 count, u8 value)
 {
@@ -161,7 +163,10 @@ uint32_t StructByValue(u16 a, u16 b, u16, u16)
     Pair p = Swapped(Swapped(Pair{a, b}));
     return static_cast<u32>(p.second) << 16 | p.first;
 }
-NOINLINE u16 Recursive(u16 n) { return n < 2 ? n : static_cast<u16>(Recursive(static_cast<u16>(n - 1)) + Recursive(static_cast<u16>(n - 2))); }
+NOINLINE u16 Recursive(u16 n)
+{
+    return n < 2 ? n : static_cast<u16>(Recursive(static_cast<u16>(n - 1)) + Recursive(static_cast<u16>(n - 2)));
+}
 uint32_t Fibonacci(u16 a, u16, u16, u16) { return Recursive(static_cast<u16>(a % 16)); }
 
 // ---- function pointers, switch tables, data ----------------------------------
@@ -173,15 +178,24 @@ uint32_t ThroughPointer(u16 a, u16 b, u16, u16) { return kOperations[b % 3](a); 
 uint32_t SwitchTable(u16 a, u16, u16, u16)
 {
     switch (a & 15) {
-        case 0: return 11;
-        case 1: return 22;
-        case 2: return 35;
-        case 3: return 41;
-        case 5: return 58;
-        case 6: return 60;
-        case 7: return 73;
-        case 9: return 99;
-        default: return a;
+    case 0:
+        return 11;
+    case 1:
+        return 22;
+    case 2:
+        return 35;
+    case 3:
+        return 41;
+    case 5:
+        return 58;
+    case 6:
+        return 60;
+    case 7:
+        return 73;
+    case 9:
+        return 99;
+    default:
+        return a;
     }
 }
 const char kText[] = "Velotar\t\"text\"\n\\";

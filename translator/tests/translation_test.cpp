@@ -22,8 +22,8 @@ struct Inputs {
 // then pseudo-random ones.
 std::vector<Inputs> InputsFor(size_t caseIndex)
 {
-    const uint16_t edges[] = {0, 1, 2, 3, 7, 9, 10, 15, 16, 31, 32, 0x61, 0x7A, 0x7F, 0x80, 0xFF, 0x100,
-                              0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    const uint16_t edges[] = {0,    1,    2,    3,    7,    9,     10,     15,     16,     31,     32,
+                              0x61, 0x7A, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
     std::mt19937 random(static_cast<unsigned>(1234 + caseIndex));
     auto any = [&] { return static_cast<uint16_t>(random()); };
     std::vector<Inputs> inputs;
@@ -86,7 +86,8 @@ TEST_P(TranslatedFunction, GivesTheHostsResults)
         const Inputs& in = inputs[i];
         const uint32_t expected = c.run(in.a, in.b, in.c, in.d);
         uint32_t actual = 0;
-        for (int k = 3; k >= 0; --k) actual = actual << 8 | static_cast<uint8_t>(r.console[i * 4 + static_cast<size_t>(k)]);
+        for (int k = 3; k >= 0; --k)
+            actual = actual << 8 | static_cast<uint8_t>(r.console[i * 4 + static_cast<size_t>(k)]);
         if (actual != expected) {
             ++mismatches;
             ADD_FAILURE() << c.name << "(" << std::hex << in.a << ", " << in.b << ", " << in.c << ", " << in.d

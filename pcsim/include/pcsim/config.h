@@ -35,10 +35,10 @@ inline constexpr DosVersion v622{6, 22};
 // length 8, model, submodel, BIOS revision, feature bytes 1-5.
 struct SystemConfigTable {
     bool supported = true;
-    uint8_t model = 0xFC;      // AT
+    uint8_t model = 0xFC;  // AT
     uint8_t submodel = 0x01;
     uint8_t revision = 0x00;
-    uint8_t feature1 = 0x70;   // bit 1 (02h) would mark a Micro Channel bus
+    uint8_t feature1 = 0x70;  // bit 1 (02h) would mark a Micro Channel bus
     uint8_t feature2 = 0x00;
     uint8_t feature3 = 0x00;
     uint8_t feature4 = 0x00;

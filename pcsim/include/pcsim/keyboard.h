@@ -36,10 +36,10 @@ inline constexpr uint16_t kbdBufferStart = 0x1E;
 inline constexpr uint16_t kbdBufferEnd = 0x3E;
 inline constexpr uint16_t kbdStartPtr = 0x80;
 inline constexpr uint16_t kbdEndPtr = 0x82;
-inline constexpr uint16_t tickCount = 0x6C;   // dword
+inline constexpr uint16_t tickCount = 0x6C;  // dword
 inline constexpr uint16_t midnight = 0x70;
-inline constexpr uint16_t breakFlag = 0x71;   // bit 7 set by Ctrl-Break
-inline constexpr uint16_t comPorts = 0x00;    // four words
+inline constexpr uint16_t breakFlag = 0x71;  // bit 7 set by Ctrl-Break
+inline constexpr uint16_t comPorts = 0x00;   // four words
 inline constexpr uint16_t memorySizeKb = 0x13;
 }  // namespace bda
 

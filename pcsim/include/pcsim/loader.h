@@ -18,8 +18,8 @@ struct ProgramImage {
     // EXE: segment:offset pairs, relative to the load segment, of the words
     // to which the load segment is added.
     std::vector<std::pair<uint16_t, uint16_t>> relocations;
-    uint16_t minAlloc = 0;  // paragraphs needed beyond the image
-    uint16_t maxAlloc = 0;  // paragraphs wanted beyond the image
+    uint16_t minAlloc = 0;                    // paragraphs needed beyond the image
+    uint16_t maxAlloc = 0;                    // paragraphs wanted beyond the image
     uint16_t ss = 0, sp = 0, cs = 0, ip = 0;  // EXE: relative to the load segment
 
     uint16_t imageParagraphs() const { return uint16_t((image.size() + 15) / 16); }

@@ -154,7 +154,7 @@ public:
     uint16_t largestFreeBlock() const;  // paragraphs
     bool breakState() const;            // DOS BREAK on?
     uint16_t currentPsp() const;
-    uint32_t timerTicks() const;        // 0040:006C
+    uint32_t timerTicks() const;  // 0040:006C
 
     // ---- Devices -------------------------------------------------------
     PicState pic() const;

@@ -23,9 +23,18 @@ public:
     FarPtr farPtr(uint32_t a) const { return {word(a + 2), word(a)}; }
 
     void setByte(uint32_t a, uint8_t v) { bytes_[a & mask] = v; }
-    void setWord(uint32_t a, uint16_t v) { setByte(a, uint8_t(v)); setByte(a + 1, uint8_t(v >> 8)); }
-    void setDword(uint32_t a, uint32_t v) { setWord(a, uint16_t(v)); setWord(a + 2, uint16_t(v >> 16)); }
-    void setFarPtr(uint32_t a, FarPtr p) { setWord(a, p.offset); setWord(a + 2, p.segment); }
+    void setWord(uint32_t a, uint16_t v) {
+        setByte(a, uint8_t(v));
+        setByte(a + 1, uint8_t(v >> 8));
+    }
+    void setDword(uint32_t a, uint32_t v) {
+        setWord(a, uint16_t(v));
+        setWord(a + 2, uint16_t(v >> 16));
+    }
+    void setFarPtr(uint32_t a, FarPtr p) {
+        setWord(a, p.offset);
+        setWord(a + 2, p.segment);
+    }
 
     std::vector<uint8_t> bytes(uint32_t a, size_t n) const;
     void setBytes(uint32_t a, const uint8_t* data, size_t n);

@@ -13,9 +13,9 @@ struct PortAccess {
     uint64_t instruction = 0;  // Machine::instructions() when it happened
     uint16_t port = 0;
     uint32_t value = 0;
-    uint8_t width = 1;         // bytes: 1, 2 or 4
+    uint8_t width = 1;  // bytes: 1, 2 or 4
     bool isOut = false;
-    FarPtr at{};               // CS:IP of the IN/OUT instruction
+    FarPtr at{};  // CS:IP of the IN/OUT instruction
     bool operator==(const PortAccess&) const = default;
 };
 

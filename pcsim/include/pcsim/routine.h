@@ -19,14 +19,14 @@ namespace pcsim {
 class RoutineScript {
 public:
     enum class Op {
-        RecordRegisters,   // registers as they are at this point
-        OutByte,           // OUT port, value
-        MaskLine,          // set the line's IMR bit
-        UnmaskLine,        // clear the line's IMR bit
-        EnableInterrupts,  // STI
-        DisableInterrupts, // CLI
-        Spend,             // about `count` + 3 instructions of busy loop
-        RaiseIrq,          // a device raises `line` at this point
+        RecordRegisters,    // registers as they are at this point
+        OutByte,            // OUT port, value
+        MaskLine,           // set the line's IMR bit
+        UnmaskLine,         // clear the line's IMR bit
+        EnableInterrupts,   // STI
+        DisableInterrupts,  // CLI
+        Spend,              // about `count` + 3 instructions of busy loop
+        RaiseIrq,           // a device raises `line` at this point
     };
     struct Step {
         Op op;
@@ -54,13 +54,19 @@ public:
     RoutineScript& raiseIrq(int line) { return add({Op::RaiseIrq, 0, 0, line}); }
     // End with a far jump to the handler that was on the vector before (an
     // IRET when the vector was empty).
-    RoutineScript& chainToPrevious() { chain_ = true; return *this; }
+    RoutineScript& chainToPrevious() {
+        chain_ = true;
+        return *this;
+    }
 
     const std::vector<Step>& steps() const { return steps_; }
     bool chains() const { return chain_; }
 
 private:
-    RoutineScript& add(Step s) { steps_.push_back(s); return *this; }
+    RoutineScript& add(Step s) {
+        steps_.push_back(s);
+        return *this;
+    }
     std::vector<Step> steps_;
     bool chain_ = false;
 };
@@ -69,10 +75,10 @@ private:
 struct SoftwareRoutine {
     uint8_t vector = 0;
     FarPtr entry{};
-    FarPtr previous{};                   // the vector's handler before
-    uint32_t calls = 0;                  // times entered
-    std::vector<Registers> recorded;     // one per RecordRegisters step executed
-    std::vector<uint64_t> recordedAt;    // the instruction count of each
+    FarPtr previous{};                 // the vector's handler before
+    uint32_t calls = 0;                // times entered
+    std::vector<Registers> recorded;   // one per RecordRegisters step executed
+    std::vector<uint64_t> recordedAt;  // the instruction count of each
 };
 
 // A program that hooked a vector (Machine::hookVector): its handler counts

@@ -30,11 +30,11 @@ struct RunResult {
     uint16_t residentParagraphs = 0;  // KeepResident: DX as passed to 31h
     TerminateVia via = TerminateVia::None;
     uint8_t faultVector = 0;
-    std::string console;              // bytes written to the console during this run
-    uint64_t instructions = 0;        // instructions executed during this run
-    uint16_t psp = 0;                 // segment of the program's PSP
-    FarPtr stoppedAt{};               // CS:IP where the run stopped (Fault: the frame's return address)
-    std::string error;                // LoadFailed: why; Fault: the instruction the processor lacks, if that was it
+    std::string console;        // bytes written to the console during this run
+    uint64_t instructions = 0;  // instructions executed during this run
+    uint16_t psp = 0;           // segment of the program's PSP
+    FarPtr stoppedAt{};         // CS:IP where the run stopped (Fault: the frame's return address)
+    std::string error;          // LoadFailed: why; Fault: the instruction the processor lacks, if that was it
 
     // "exit code 0", "resident, 49 paragraphs, code 0", "budget exhausted"...
     std::string describe() const;

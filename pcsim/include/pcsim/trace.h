@@ -12,8 +12,8 @@
 namespace pcsim {
 
 struct ExecutedInstruction {
-    uint64_t at = 0;   // Machine::instructions() before it ran
-    FarPtr where{};    // CS:IP
+    uint64_t at = 0;  // Machine::instructions() before it ran
+    FarPtr where{};   // CS:IP
 };
 
 struct InstructionTrace {

@@ -14,9 +14,7 @@ struct FarPtr {
     uint16_t offset = 0;
 
     // The 20-bit physical address (wraps at 1 MiB as with A20 off).
-    constexpr uint32_t linear() const {
-        return ((uint32_t(segment) << 4) + offset) & 0xFFFFF;
-    }
+    constexpr uint32_t linear() const { return ((uint32_t(segment) << 4) + offset) & 0xFFFFF; }
     constexpr bool isNull() const { return segment == 0 && offset == 0; }
     auto operator<=>(const FarPtr&) const = default;
 };

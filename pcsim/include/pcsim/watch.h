@@ -11,8 +11,8 @@ namespace pcsim {
 
 struct HandlerCall {
     uint8_t vector = 0;
-    bool hardware = false;    // taken from the interrupt controller
-    int irq = -1;             // hardware: the IRQ line
+    bool hardware = false;  // taken from the interrupt controller
+    int irq = -1;           // hardware: the IRQ line
     // The interrupted program's registers at the instruction boundary where
     // the processor took the interrupt: CS:IP is the return address and
     // flags are FLAGS before IF and TF were cleared.
@@ -23,7 +23,7 @@ struct HandlerCall {
     // The lowest SP seen on the interrupted program's stack segment while
     // the call was open (frame included).
     uint16_t lowestSp = 0;
-    uint64_t enteredAt = 0;   // instruction counts
+    uint64_t enteredAt = 0;  // instruction counts
     uint64_t returnedAt = 0;
 
     bool returned() const { return exit.has_value(); }

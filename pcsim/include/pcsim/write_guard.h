@@ -19,15 +19,14 @@ namespace pcsim {
 
 struct GuardViolation {
     uint64_t instruction = 0;
-    FarPtr at{};          // CS:IP of the writing instruction
-    uint32_t address = 0; // linear
+    FarPtr at{};           // CS:IP of the writing instruction
+    uint32_t address = 0;  // linear
     uint32_t value = 0;
     uint8_t width = 1;
 };
 
 class WriteGuard {
 public:
-
     void enable() { enabled_ = true; }
     void disable() { enabled_ = false; }
     bool enabled() const { return enabled_; }
@@ -49,8 +48,8 @@ public:
 
     // Called by the machine for a processor write.  `owner` is the owner of
     // the arena block holding the address (0 outside the arena).
-    void check(uint32_t address, uint8_t width, uint32_t value, uint16_t owner, uint16_t foreground,
-               FarPtr at, uint64_t instruction);
+    void check(uint32_t address, uint8_t width, uint32_t value, uint16_t owner, uint16_t foreground, FarPtr at,
+               uint64_t instruction);
 
 private:
     bool enabled_ = false;

@@ -27,7 +27,10 @@ std::string StepTag(std::size_t index)
 }
 
 // Marker directory made by the ladder when step `index` left errorlevel >= level.
-std::string LevelMarker(std::size_t index, int level) { return StepTag(index) + "_E" + std::to_string(level); }
+std::string LevelMarker(std::size_t index, int level)
+{
+    return StepTag(index) + "_E" + std::to_string(level);
+}
 
 constexpr const char* kDoneMarker = "DONE";
 
@@ -132,8 +135,7 @@ std::string DosboxSession::Configuration() const
     for (int n = 1; n <= 4; ++n) {
         conf << SerialLine(machine_, n) << "\n";
     }
-    conf << "[dos]\nxms=true\nems=true\numb=" << (machine_.upperMemory ? "true" : "false")
-         << "\nkeyboardlayout=none\n"
+    conf << "[dos]\nxms=true\nems=true\numb=" << (machine_.upperMemory ? "true" : "false") << "\nkeyboardlayout=none\n"
          << "[ipx]\nipx=false\n"
          << "[autoexec]\n"
          << "mount c \"" << WorkDir().string() << "\"\n"
@@ -184,11 +186,10 @@ SessionResult DosboxSession::Execute(const std::vector<Step>& steps, std::chrono
     }
 
     const fs::path logPath = result.workDir / "dosbox.log";
-    const TimedProcessResult run = RunTimed(toolbox_.dosbox, {"-conf", confPath.string(), "-exit"},
-                                            {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                             "HOME=" + (result.workDir / "home").string()},
-                                            result.workDir, logPath,
-                                            std::chrono::duration_cast<std::chrono::milliseconds>(limit));
+    const TimedProcessResult run = RunTimed(
+        toolbox_.dosbox, {"-conf", confPath.string(), "-exit"},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (result.workDir / "home").string()},
+        result.workDir, logPath, std::chrono::duration_cast<std::chrono::milliseconds>(limit));
     result.started = run.started;
     result.killed = run.killed;
     result.dosboxLog = ReadFile(logPath);

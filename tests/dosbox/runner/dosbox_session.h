@@ -18,10 +18,10 @@ struct SerialPort {
 };
 
 struct Machine {
-    int soundBlasterIrq = 7;               // 3, 5, 7, 9, 10, 11 or 12
-    std::vector<SerialPort> serialPorts;   // every other COM port is disabled
-    std::string machineType = "svga_s3";   // DOSBox's [dosbox] machine=
-    bool upperMemory = true;               // [dos] umb=: DOSBox's 63 KB upper memory block (with ems=true)
+    int soundBlasterIrq = 7;              // 3, 5, 7, 9, 10, 11 or 12
+    std::vector<SerialPort> serialPorts;  // every other COM port is disabled
+    std::string machineType = "svga_s3";  // DOSBox's [dosbox] machine=
+    bool upperMemory = true;              // [dos] umb=: DOSBox's 63 KB upper memory block (with ems=true)
 };
 
 // One line of the autoexec. A captured step runs with its standard output
@@ -33,23 +33,29 @@ struct Step {
     bool captured = true;
 };
 
-inline Step Captured(std::string command) { return {std::move(command), true}; }
-inline Step Plain(std::string command) { return {std::move(command), false}; }
+inline Step Captured(std::string command)
+{
+    return {std::move(command), true};
+}
+inline Step Plain(std::string command)
+{
+    return {std::move(command), false};
+}
 
 struct StepResult {
     std::string command;
     bool captured = false;
-    bool ran = false;          // its output file exists
-    std::string output;        // the bytes the command wrote to standard output
-    int errorlevel = -1;       // 0-4; 4 stands for "4 or more"; -1 when not captured
+    bool ran = false;     // its output file exists
+    std::string output;   // the bytes the command wrote to standard output
+    int errorlevel = -1;  // 0-4; 4 stands for "4 or more"; -1 when not captured
 };
 
 struct SessionResult {
-    bool started = false;      // DOSBox could be executed at all
-    bool finished = false;     // the autoexec reached its last line before the limit
-    bool killed = false;       // the time limit ran out and DOSBox was killed
+    bool started = false;   // DOSBox could be executed at all
+    bool finished = false;  // the autoexec reached its last line before the limit
+    bool killed = false;    // the time limit ran out and DOSBox was killed
     std::vector<StepResult> steps;
-    std::string dosboxLog;     // DOSBox's own stdout and stderr
+    std::string dosboxLog;  // DOSBox's own stdout and stderr
     std::filesystem::path workDir;
 
     // The captured step with the given index among all steps.
@@ -73,8 +79,7 @@ public:
     // Writes the configuration, runs DOSBox and collects the results.
     // The autoexec mounts the run's directory as C:, makes it current, runs
     // the steps in order and exits.
-    SessionResult Execute(const std::vector<Step>& steps,
-                          std::chrono::seconds limit = std::chrono::seconds(40)) const;
+    SessionResult Execute(const std::vector<Step>& steps, std::chrono::seconds limit = std::chrono::seconds(40)) const;
 
     // The configuration file text (for the record and tests).
     std::string Configuration() const;

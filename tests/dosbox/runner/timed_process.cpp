@@ -48,9 +48,8 @@ std::vector<char*> PointerArray(std::vector<std::string>& strings)
 }  // namespace
 
 TimedProcessResult RunTimed(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                            const std::vector<std::string>& extraEnvironment,
-                            const std::filesystem::path& workDir, const std::filesystem::path& logFile,
-                            std::chrono::milliseconds limit)
+                            const std::vector<std::string>& extraEnvironment, const std::filesystem::path& workDir,
+                            const std::filesystem::path& logFile, std::chrono::milliseconds limit)
 {
     TimedProcessResult result;
 
