@@ -26,11 +26,6 @@ constexpr u16 kLowestProgramSegment = 0x0040;
 constexpr u32 kRomStart = 0xC0000;
 constexpr u32 kHighMemoryStart = 0x100000;
 
-u32 Linear(u16 segment, u16 offset)
-{
-    return (static_cast<u32>(segment) << 4) + offset;
-}
-
 HandlerOwner OwnerOfBlock(u16 owner)
 {
     if (owner == kMcbFreeOwner) {
@@ -47,8 +42,8 @@ bool FindInChain(u16 mcb, u32 address, HandlerOwner& owner)
 {
     for (unsigned count = 0; count < kMostBlocks && IsMemoryControlBlock(mcb); ++count) {
         const u16 paragraphs = FarReadWord(mcb, kMcbParagraphs);
-        const u32 end = Linear(mcb, 0) + ((static_cast<u32>(paragraphs) + 1) << 4);
-        if (address >= Linear(mcb, 0) && address < end) {
+        const u32 end = LinearAddress(mcb, 0) + ((static_cast<u32>(paragraphs) + 1) << 4);
+        if (address >= LinearAddress(mcb, 0) && address < end) {
             owner = OwnerOfBlock(FarReadWord(mcb, kMcbOwner));
             return true;
         }
@@ -102,13 +97,13 @@ HandlerOwner FindHandlerOwner(FarPointer handler)
     if (handler.segment == 0 && handler.offset == 0) {
         return HandlerOwner{OwnerKind::kNone, 0};
     }
-    const u32 address = Linear(handler.segment, handler.offset);
+    const u32 address = LinearAddress(handler.segment, handler.offset);
     if (address >= kHighMemoryStart) {
         return HandlerOwner{OwnerKind::kDos, 0};
     }
     const FarPointer list = GetListOfLists();
     const u16 firstMcb = FarReadWord(list.segment, static_cast<u16>(list.offset - kFirstMcbBeforeList));
-    if (address < Linear(firstMcb, 0)) {
+    if (address < LinearAddress(firstMcb, 0)) {
         return HandlerOwner{OwnerKind::kDos, 0};
     }
     HandlerOwner owner{OwnerKind::kUnknown, 0};

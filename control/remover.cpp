@@ -86,12 +86,6 @@ bool AllVectorsLeadToCopy(const InstalledCopy& copy)
     return true;
 }
 
-// Linear addresses are 20 bits; a u32 holds them.
-u32 LinearAddress(FarPointer pointer)
-{
-    return (static_cast<u32>(pointer.segment) << 4) + pointer.offset;
-}
-
 // True when the pointer leads into the copy's resident region, the 31h
 // paragraphs from its program segment prefix that FreeMemory releases.
 bool PointsIntoRegion(FarPointer pointer, u16 psp)

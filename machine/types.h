@@ -20,3 +20,15 @@ struct FarPointer {
 } __attribute__((packed));
 
 static_assert(sizeof(FarPointer) == 4);
+
+// The address segment:offset names: 20 bits, or 21 for an address in the
+// high memory area above FFFFFh. A u32 holds it.
+constexpr u32 LinearAddress(u16 segment, u16 offset)
+{
+    return (static_cast<u32>(segment) << 4) + offset;
+}
+
+constexpr u32 LinearAddress(FarPointer pointer)
+{
+    return LinearAddress(pointer.segment, pointer.offset);
+}
