@@ -36,8 +36,8 @@ TEST_P(Redirection, EveryInterruptReachesTheSoftwareOnlyWhileInstalled)
                           Captured(listen), Captured(listen),
                           // A tick for the mask follower to mask the device line
                           // along with the software's, which SBLISTEN masked on
-                          // its way out: removal leaves the masks as they are,
-                          // and DOSBox has no handler on vector 72h.
+                          // its way out, before removal puts the line's mask
+                          // bit back (DOSBox has no handler on vector 72h).
                           Plain("PROBE T2"), Captured("VELOTAR /D"), Captured(listen)});
 
     EXPECT_EQ(result[1].output, ListenerReport(pair.softwareIrq, 0, kInterrupts)) << result.Describe();
