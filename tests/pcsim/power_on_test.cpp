@@ -46,7 +46,7 @@ TEST_P(PowerOnMasks, AProgramReadsThemAndMaskedLinesWaitInTheRequestRegister) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PowerOnMasks,
                          ::testing::Values(MaskCase{"every_line_open", {0x00, 0x00}, true, true},
-                                           MaskCase{"dosbox_bios", {0xF8, 0xEC}, false, false},
+                                           MaskCase{"dosbox_bios", {0xF8, 0xEE}, false, false},
                                            MaskCase{"only_the_secondary", {0x00, 0x04}, true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

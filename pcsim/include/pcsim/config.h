@@ -73,7 +73,7 @@ enum class MultiplexVector {
 
 // The 8259As' mask registers at power-on (bit n masks line n of that chip).
 // A real AT BIOS masks the lines it has no use for; DOSBox's BIOS leaves
-// F8h (IRQ 0-2 open) and ECh (IRQ 8, 9 and 12 open).
+// F8h (IRQ 0-2 open) and EEh (IRQ 8 and 12 open).
 struct InterruptMasks {
     uint8_t primary = 0x00;
     uint8_t secondary = 0x00;
