@@ -147,7 +147,8 @@ void HookVectors()
 
 // DOS closes a program's handles when it exits, but not when it stays
 // resident: a copy started with redirected output would keep the file table
-// entry its standard handles point at for good. The copy uses no handle.
+// entry its standard handles point at for good. The copy uses no handle, and
+// nothing is written after this.
 void CloseStandardHandles()
 {
     for (u16 handle = 0; handle < kStandardHandles; ++handle) {
@@ -177,12 +178,13 @@ void ReleaseEnvironment()
     HookVectors();
     EnableInterrupts();
 
-    // The guards stay on while the report is written: DOS looks for Ctrl-C
-    // during console output, and ending the program there would leave the
-    // hooked vectors pointing into memory that DOS then frees.
+    // The guards stay on until the last DOS call before staying resident:
+    // DOS looks for Ctrl-C during console output, and with BREAK on also in
+    // every close and memory release, and ending the program there would
+    // leave the hooked vectors pointing into memory that DOS then frees.
     WriteInstallationReport(residentBlock.hardwareIrq, residentBlock.softwareIrq);
-    BreakGuardOff();
     CloseStandardHandles();
     ReleaseEnvironment();
+    BreakGuardOff();
     KeepResident(kResidentParagraphs, kResidentExitCode);
 }

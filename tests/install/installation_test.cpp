@@ -334,8 +334,9 @@ namespace velotar::install {
 namespace {
 
 // DOS does not close a resident program's handles: the installation closes
-// its standard handles 0-4 itself, after the report and the break guards and
-// before it stays resident, so that a redirected copy holds no file for good.
+// its standard handles 0-4 itself, after the report and before it stays
+// resident, so that a redirected copy holds no file for good. The break
+// guards are still on then (a Ctrl-C there must not end the program).
 TEST(Installation, StandardHandlesAreClosedBeforeStayingResident)
 {
     Machine m;
@@ -350,27 +351,84 @@ TEST(Installation, StandardHandlesAreClosedBeforeStayingResident)
 
     const std::vector<DosCall> calls = DosCallsSince(dos, 0);
     std::vector<std::uint16_t> closed;
-    std::uint64_t lastWriteOrGuard = 0;
+    std::uint64_t lastWrite = 0;
+    std::uint64_t lastGuardVector = 0;
     std::uint64_t keepResident = 0;
     std::uint64_t firstClose = 0;
+    std::uint64_t lastClose = 0;
     for (const DosCall& c : calls) {
-        const bool guardVector = c.function == kDosSetVector && (c.al == 0x1B || c.al == 0x23);
-        if (c.function == 0x40 || guardVector) {
-            lastWriteOrGuard = c.at;
+        if (c.function == 0x40) {
+            lastWrite = c.at;
+        }
+        if (c.function == kDosSetVector && (c.al == 0x1B || c.al == 0x23)) {
+            lastGuardVector = c.at;
         }
         if (c.function == kDosCloseHandle) {
             closed.push_back(c.bx);
             firstClose = firstClose == 0 ? c.at : firstClose;
+            lastClose = c.at;
         }
         if (c.function == kDosKeepResident) {
             keepResident = c.at;
         }
     }
     EXPECT_EQ(closed, (std::vector<std::uint16_t>{0, 1, 2, 3, 4}));
-    EXPECT_GT(firstClose, lastWriteOrGuard) << "a handle was closed before the report or the guards' restore";
+    EXPECT_GT(firstClose, lastWrite) << "a handle was closed before the report";
+    EXPECT_LT(lastClose, lastGuardVector) << "a handle was closed after the guards' restore";
     EXPECT_LT(firstClose, keepResident);
     const std::vector<std::uint8_t> table = m.readBytes(FarPtr{r.psp, 0x18}, 5);
     EXPECT_EQ(table, std::vector<std::uint8_t>(5, 0xFF)) << "the resident PSP still holds an open handle";
+}
+
+}  // namespace
+}  // namespace velotar::install
+
+namespace velotar::install {
+namespace {
+
+// With BREAK on, DOS looks for Ctrl-C in every call that closes a handle or
+// frees memory. A Ctrl-C that reaches one of them after the guards are off
+// would end the program through the shell's int 23h while the vectors lead
+// into the memory DOS then frees. Typed as the last DOS calls before staying
+// resident begin, it must still leave a working resident copy.
+TEST(Installation, CtrlCWithBreakOnDuringTheLastDosCallsLeavesAWorkingResidentCopy)
+{
+    pcsim::MachineConfig config;
+    config.breakOn = true;
+    constexpr std::uint8_t kDosFreeMemory = 0x49;
+
+    // Where the first close and the release of the environment come in an
+    // undisturbed run.
+    std::uint64_t firstClose = 0;
+    std::uint64_t freeMemory = 0;
+    {
+        Machine probe{config};
+        pcsim::HandlerWatch& dos = probe.watchVector(0x21);
+        ASSERT_EQ(RunVelotar(probe, "/I10 /I5").ending, Ending::KeepResident);
+        for (const DosCall& c : DosCallsSince(dos, 0)) {
+            if (c.function == kDosCloseHandle && firstClose == 0) {
+                firstClose = c.at;
+            }
+            if (c.function == kDosFreeMemory) {
+                freeMemory = c.at;
+            }
+        }
+        ASSERT_NE(firstClose, 0u);
+        ASSERT_NE(freeMemory, 0u);
+    }
+    for (const std::uint64_t at : {firstClose, freeMemory}) {
+        SCOPED_TRACE(at == firstClose ? "Ctrl-C at the first close" : "Ctrl-C at the release of the environment");
+        Machine m{config};
+        m.typeKeyAt(pcsim::keys::CtrlC, at - 1);
+
+        const pcsim::RunResult r = RunVelotar(m, "/I10 /I5");
+
+        ASSERT_EQ(r.ending, Ending::KeepResident) << r.describe();
+        EXPECT_EQ(m.keysNotYetPressed(), 0u) << "the key was never pressed";
+        EXPECT_TRUE(m.breakState()) << "BREAK was not put back";
+        EXPECT_EQ(m.vector(0x08), ProgramSymbol(r.psp, "MaskFollower"));
+        EXPECT_EQ(IdleEnding(m), Ending::BudgetExhausted);
+    }
 }
 
 }  // namespace
