@@ -422,7 +422,7 @@ void InstructionWriter::Binary(const Statement& s, FlagUse after, X86Lines& out)
     if (!form.setsFlags) return;
     if (x86 == "inc") {
         carry_ = Carry::Unknown;
-        overflow_ = true;
+        overflow_ = number == 1;  // after two steps OF is the second's alone
     } else if (s.mnemonic == "add" || s.mnemonic == "addc") {
         carry_ = Carry::Direct;
         overflow_ = true;

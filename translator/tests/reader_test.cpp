@@ -36,6 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"addc_after_label", "\t.text\nf:\n\taddc\tr12, r13\n\tret\n", "carry is read"},
         Refusal{"status_read_unknown", "\t.text\nf:\n\tmov\tr2, r12\n\tret\n", "status register is read"},
         Refusal{"jge_after_xor", "\t.text\nf:\txor\tr12, r13\n\tjge\t.L1\n.L1:\n\tret\n", "overflow"},
+        // add #2 and sub #2 become two INCs or DECs: OF is the second step's alone.
+        Refusal{"jl_after_incd", "\t.text\nf:\tincd\tr12\n\tjl\t.L1\n\ttst\tr13\n.L1:\n\tret\n", "overflow"},
+        Refusal{"jge_after_decd", "\t.text\nf:\tdecd\tr12\n\tjge\t.L1\n\ttst\tr13\n.L1:\n\tret\n", "overflow"},
         Refusal{"status_write", "\t.text\nf:\n\tbis\t#4, r2\n\tret\n", "r2"},
         Refusal{"decimal_add", "\t.text\nf:\n\tdadd\tr12, r13\n\tret\n", "dadd"},
         Refusal{"unknown_directive", "\t.text\nf:\n\t.frobnicate\t1\n", "unknown directive"}),
