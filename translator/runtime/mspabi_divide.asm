@@ -31,19 +31,44 @@ __mspabi_remu:
     div cx
     ret
 
-; r12 = r12 / r13, signed.
+; r12 = r12 / r13, signed. The magnitudes are divided unsigned: the 8086's
+; IDIV raises a divide error for a quotient of -32768 (-32768 / 1), which
+; the 286 and later give.
 __mspabi_divi:
-    mov ax, dx
-    cwd
-    idiv cx
+    mov bx, dx
+    xor bx, cx                          ; BX bit 15: the quotient's sign
+    call divide_magnitudes
+    test bx, bx
+    jns .positive
+    neg ax
+.positive:
     mov dx, ax
     ret
 
-; r12 = r12 % r13, signed.
+; r12 = r12 % r13, signed: the remainder takes the dividend's sign.
 __mspabi_remi:
+    mov bx, dx                          ; BX bit 15: the dividend's sign
+    call divide_magnitudes
+    test bx, bx
+    jns .positive
+    neg dx
+.positive:
+    ret
+
+; In: DX = dividend, CX = divisor, both signed.
+; Out: AX = |DX| / |CX|, DX = |DX| % |CX|, unsigned; CX = |CX|.
+divide_magnitudes:
     mov ax, dx
-    cwd
-    idiv cx
+    test ax, ax
+    jns .dividend
+    neg ax
+.dividend:
+    test cx, cx
+    jns .divisor
+    neg cx
+.divisor:
+    xor dx, dx
+    div cx
     ret
 
 ; r12:r13 = r12:r13 / r14:r15, unsigned.

@@ -98,6 +98,16 @@ uint32_t SignedDivide(u16 a, u16 b, u16, u16)
     return static_cast<u16>(static_cast<i16>(x / y)) | static_cast<u32>(static_cast<u16>(static_cast<i16>(x % y)))
                                                            << 16;
 }
+// Every dividend, -32768 included (-32768 / 1 is -32768, which the 8086's
+// IDIV cannot give); only -32768 / -1, which overflows, is left out.
+uint32_t SignedDivideEveryDividend(u16 a, u16 b, u16, u16)
+{
+    const i16 x = static_cast<i16>(a);
+    i16 y = static_cast<i16>(b | 1);
+    if (y == -1) y = 3;
+    return static_cast<u16>(static_cast<i16>(x / y)) | static_cast<u32>(static_cast<u16>(static_cast<i16>(x % y)))
+                                                           << 16;
+}
 uint32_t Multiply32(u16 a, u16 b, u16 c, u16 d)
 {
     return (static_cast<u32>(b) << 16 | a) * (static_cast<u32>(d) << 16 | c);
@@ -249,6 +259,7 @@ extern "C" const FunctionCase kFunctionCases[] = {
     {"Divide", Divide},
     {"Remainder", Remainder},
     {"SignedDivide", SignedDivide},
+    {"SignedDivideEveryDividend", SignedDivideEveryDividend},
     {"Multiply32", Multiply32},
     {"Divide32", Divide32},
     {"Remainder32", Remainder32},
