@@ -40,11 +40,26 @@ add_custom_command(
     COMMAND ${CLANGXX} ${MSP430_CXX_FLAGS} -S -o ${VELOTAR_DOS_DIR}/asm_offsets.s
             -MD -MF ${VELOTAR_DOS_DIR}/asm_offsets.d -MT ${VELOTAR_ASM_OFFSETS}
             ${CMAKE_SOURCE_DIR}/resident/asm_offsets.cpp
-    COMMAND ${CMAKE_COMMAND} -DIN=${VELOTAR_DOS_DIR}/asm_offsets.s -DOUT=${VELOTAR_ASM_OFFSETS}
-            -DLD_OUT=${VELOTAR_LINKER_LAYOUT} -P ${CMAKE_SOURCE_DIR}/cmake/AsmOffsets.cmake
+    COMMAND ${CMAKE_COMMAND} -DIN=${VELOTAR_DOS_DIR}/asm_offsets.s -DSOURCE=resident/asm_offsets.cpp
+            -DOUT=${VELOTAR_ASM_OFFSETS} -DLD_OUT=${VELOTAR_LINKER_LAYOUT}
+            -P ${CMAKE_SOURCE_DIR}/cmake/AsmOffsets.cmake
     DEPENDS ${CMAKE_SOURCE_DIR}/resident/asm_offsets.cpp ${CMAKE_SOURCE_DIR}/cmake/AsmOffsets.cmake
     DEPFILE ${VELOTAR_DOS_DIR}/asm_offsets.d
     COMMENT "Generating asm_offsets.inc"
+    VERBATIM)
+
+# The console's layouts that its assembly lays out, the same way.
+set(VELOTAR_CONSOLE_OFFSETS ${VELOTAR_DOS_DIR}/console_offsets.inc)
+add_custom_command(
+    OUTPUT ${VELOTAR_CONSOLE_OFFSETS}
+    COMMAND ${CLANGXX} ${MSP430_CXX_FLAGS} -S -o ${VELOTAR_DOS_DIR}/console_offsets.s
+            -MD -MF ${VELOTAR_DOS_DIR}/console_offsets.d -MT ${VELOTAR_CONSOLE_OFFSETS}
+            ${CMAKE_SOURCE_DIR}/console/console_offsets.cpp
+    COMMAND ${CMAKE_COMMAND} -DIN=${VELOTAR_DOS_DIR}/console_offsets.s -DSOURCE=console/console_offsets.cpp
+            -DOUT=${VELOTAR_CONSOLE_OFFSETS} -P ${CMAKE_SOURCE_DIR}/cmake/AsmOffsets.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/console/console_offsets.cpp ${CMAKE_SOURCE_DIR}/cmake/AsmOffsets.cmake
+    DEPFILE ${VELOTAR_DOS_DIR}/console_offsets.d
+    COMMENT "Generating console_offsets.inc"
     VERBATIM)
 
 # velotar_dos_objects(<var> <source>...): the object of every .asm and .cpp
@@ -59,7 +74,8 @@ function(velotar_dos_objects out_var)
         get_property(defined GLOBAL PROPERTY velotar_dos_object_${stem} SET)
         if(NOT defined AND source MATCHES "\\.asm$")
             msp430_assemble(object ${source} ${VELOTAR_DOS_DIR}
-                FLAGS -I${CMAKE_SOURCE_DIR}/ -I${VELOTAR_DOS_DIR}/ DEPENDS ${VELOTAR_ASM_OFFSETS})
+                FLAGS -I${CMAKE_SOURCE_DIR}/ -I${VELOTAR_DOS_DIR}/
+                DEPENDS ${VELOTAR_ASM_OFFSETS} ${VELOTAR_CONSOLE_OFFSETS})
         elseif(NOT defined)
             msp430_translate_cxx(object ${source} ${VELOTAR_DOS_DIR})
         endif()
@@ -79,6 +95,8 @@ file(GLOB velotar_sources CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/config/*.cpp
     ${CMAKE_SOURCE_DIR}/console/*.cpp
     ${CMAKE_SOURCE_DIR}/machine/*.cpp)
+# The offsets generator is compiled only for its constants.
+list(FILTER velotar_sources EXCLUDE REGEX "/console/console_offsets\\.cpp$")
 velotar_dos_objects(velotar_objects ${velotar_sources} ${MSP430_RUNTIME_SOURCES})
 
 # The object list, for the test that relinks them with a global constructor.

@@ -10,6 +10,7 @@ cpu 8086
 bits 16
 
 %include "asm_offsets.inc"
+%include "console_offsets.inc"
 %include "resident/vector_record.inc"
 
 global BreakIgnore, guardRecords
@@ -23,6 +24,10 @@ section .data.guard_records progbits alloc noexec write align=2
 
 ; previousHandler of each is set by BreakGuardOn.
 guardRecords:
-    dw 2                        ; count
+    dw GUARD_RECORD_COUNT       ; count
+.records:
     vector_record 1Bh, BreakIgnore
     vector_record 23h, BreakIgnore
+%if (.records - guardRecords) != GR_records || ($ - guardRecords) != GR_size
+    %error "guardRecords does not match GuardRecords in break_guard.h"
+%endif
