@@ -34,15 +34,12 @@ constexpr u16 kSecondaryCardLines = (1u << 9) | (1u << 10);
 
 u8 ReadCard(u16 base, u16 port)
 {
-    const u8 value = ReadPort(static_cast<u16>(base + port));
-    IoDelay();
-    return value;
+    return ReadPortAndDelay(static_cast<u16>(base + port));
 }
 
 void WriteCard(u16 base, u16 port, u8 value)
 {
-    WritePort(static_cast<u16>(base + port), value);
-    IoDelay();
+    WritePortAndDelay(static_cast<u16>(base + port), value);
 }
 
 // Step 1: 1 to +6h, a pause, 0 to +6h, then +Eh bit 7 and +Ah until AAh.

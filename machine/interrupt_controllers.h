@@ -8,52 +8,53 @@
 #include "machine/machine.h"
 #include "machine/types.h"
 
-// The mask ports, kPrimaryMaskPort and kSecondaryMaskPort, are machine.h's.
 inline constexpr u16 kPrimaryCommandPort = 0x20;
 inline constexpr u16 kSecondaryCommandPort = 0xA0;
+
+// The mask registers. A set bit masks its line; lines 0-7 are the
+// primary's, 8-15 the secondary's.
+inline constexpr u16 kPrimaryMaskPort = 0x21;
+inline constexpr u16 kSecondaryMaskPort = 0xA1;
+
+constexpr u16 MaskPortOfIrq(u8 irq)
+{
+    return irq < 8 ? kPrimaryMaskPort : kSecondaryMaskPort;
+}
+
+constexpr u8 MaskRegisterBitOfIrq(u8 irq)
+{
+    return static_cast<u8>(1u << (irq & 7));
+}
 
 // OCW3: what a read of the command port returns from then on. BIOSes and DOS
 // leave the request register selected.
 inline constexpr u8 kSelectRequestRegister = 0x0A;
 inline constexpr u8 kSelectInServiceRegister = 0x0B;
 
-static inline u8 ReadControllerPort(u16 port)
-{
-    const u8 value = ReadPort(port);
-    IoDelay();
-    return value;
-}
-
-static inline void WriteControllerPort(u16 port, u8 value)
-{
-    WritePort(port, value);
-    IoDelay();
-}
-
 // The interrupt mask word: port 21h in the low byte, A1h in the high byte
 // (FFh without a secondary controller: its lines count as masked).
 static inline u16 ReadMaskRegisters(bool twoControllers)
 {
-    const u8 primary = ReadControllerPort(kPrimaryMaskPort);
-    const u8 secondary = twoControllers ? ReadControllerPort(kSecondaryMaskPort) : 0xFF;
+    const u8 primary = ReadPortAndDelay(kPrimaryMaskPort);
+    const u8 secondary = twoControllers ? ReadPortAndDelay(kSecondaryMaskPort) : 0xFF;
     return static_cast<u16>(secondary << 8 | primary);
 }
 
 // The low byte to port 21h, then the high byte to A1h.
 static inline void WriteMaskRegisters(u16 mask, bool twoControllers)
 {
-    WriteControllerPort(kPrimaryMaskPort, static_cast<u8>(mask));
+    WritePortAndDelay(kPrimaryMaskPort, static_cast<u8>(mask));
     if (twoControllers) {
-        WriteControllerPort(kSecondaryMaskPort, static_cast<u8>(mask >> 8));
+        WritePortAndDelay(kSecondaryMaskPort, static_cast<u8>(mask >> 8));
     }
 }
 
 // Selects a register on both controllers with OCW3.
 static inline void SelectControllerRegister(u8 ocw3, bool twoControllers)
 {
-    WriteControllerPort(kPrimaryCommandPort, ocw3);
+    WritePortAndDelay(kPrimaryCommandPort, ocw3);
     if (twoControllers) {
-        WriteControllerPort(kSecondaryCommandPort, ocw3);
+        WritePortAndDelay(kSecondaryCommandPort, ocw3);
     }
 }
 
@@ -61,8 +62,8 @@ static inline void SelectControllerRegister(u8 ocw3, bool twoControllers)
 // selected last.
 static inline u16 ReadCommandPorts(bool twoControllers)
 {
-    const u8 primary = ReadControllerPort(kPrimaryCommandPort);
-    const u8 secondary = twoControllers ? ReadControllerPort(kSecondaryCommandPort) : 0x00;
+    const u8 primary = ReadPortAndDelay(kPrimaryCommandPort);
+    const u8 secondary = twoControllers ? ReadPortAndDelay(kSecondaryCommandPort) : 0x00;
     return static_cast<u16>(secondary << 8 | primary);
 }
 

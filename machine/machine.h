@@ -108,6 +108,20 @@ bool CheckKey(u8 function);
 
 }  // extern "C"
 
+// A port access and the IoDelay that follows it, as every access needs.
+inline u8 ReadPortAndDelay(u16 port)
+{
+    const u8 value = ReadPort(port);
+    IoDelay();
+    return value;
+}
+
+inline void WritePortAndDelay(u16 port, u8 value)
+{
+    WritePort(port, value);
+    IoDelay();
+}
+
 inline void SetVector(u8 vector, FarPointer handler)
 {
     SetVectorTo(vector, handler.offset, handler.segment);
@@ -130,23 +144,6 @@ inline FarPointer GetVector(u8 vector)
 inline FarPointer GetListOfLists()
 {
     return FarPointerOf(DosCallForEsBx(0x5200));
-}
-
-// ---------------------------------------------------------------------------
-// Interrupt controllers: the mask register of each 8259A. A set bit masks its
-// line; lines 0-7 are the primary's, 8-15 the secondary's.
-
-inline constexpr u16 kPrimaryMaskPort = 0x21;
-inline constexpr u16 kSecondaryMaskPort = 0xA1;
-
-constexpr u16 MaskPortOfIrq(u8 irq)
-{
-    return irq < 8 ? kPrimaryMaskPort : kSecondaryMaskPort;
-}
-
-constexpr u8 MaskRegisterBitOfIrq(u8 irq)
-{
-    return static_cast<u8>(1u << (irq & 7));
 }
 
 // ---------------------------------------------------------------------------
