@@ -2,6 +2,7 @@
 // blanks. A (port, hexadecimal), I (IRQ 0-15), D and H (DMA channels 0-7)
 // are decoded; T, P, E and M are known and passed by; anything else is junk.
 #include "companion/blaster.h"
+#include "config/upper_case.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ bool IsBlank(char c)
 
 char Upper(char c)
 {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+    return static_cast<char>(UpperCase(static_cast<u8>(c)));
 }
 
 // The value of digits [from, to) in the base, or false when a byte is no

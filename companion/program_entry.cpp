@@ -5,6 +5,7 @@
 #include "companion/companion.h"
 #include "companion/output.h"
 #include "config/config.h"
+#include "config/upper_case.h"
 #include "control/identifier_search.h"
 #include "control/program.h"
 #include "machine/program_segments.h"
@@ -27,14 +28,11 @@ u16 CopyCommandTail()
         length = kTailBytes;
     }
     for (u16 i = 0; i < length; ++i) {
-        char c = static_cast<char>(FarReadByte(pspSegment, static_cast<u16>(kPspTailText + i)));
-        if (c == '\r') {
+        const u8 byte = FarReadByte(pspSegment, static_cast<u16>(kPspTailText + i));
+        if (byte == '\r') {
             return i;
         }
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - ('a' - 'A'));
-        }
-        tail[i] = c;
+        tail[i] = static_cast<char>(UpperCase(byte));
     }
     return length;
 }

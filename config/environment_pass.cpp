@@ -1,6 +1,7 @@
 // EnvironmentPass: the ZULCOMn variables of the environment block, each
 // parsed as a switch text of COMn.
 #include "config/config.h"
+#include "config/upper_case.h"
 #include "console/console.h"
 #include "console/fixed_text.h"
 #include "machine/machine.h"
@@ -44,8 +45,9 @@ static u16 UpperCaseVariables(const EnvironmentBlock& block)
             continue;
         }
         afterZero = false;
-        if (byte >= 'a' && byte <= 'z') {
-            FarWriteByte(block.segment, offset, static_cast<u8>(byte - ('a' - 'A')));
+        const u8 upper = UpperCase(byte);
+        if (upper != byte) {
+            FarWriteByte(block.segment, offset, upper);
         }
     }
     return block.bytes;

@@ -1,15 +1,11 @@
 // Loading switch text into workBuffer.
 #include "config/switch_text.h"
 
+#include "config/upper_case.h"
 #include "console/console.h"
 #include "machine/machine.h"
 
 static_assert(kSwitchTextMaxBytes < kWorkBufferBytes, "the closing zero must fit in workBuffer");
-
-static u8 UpperCase(u8 byte)
-{
-    return (byte >= 'a' && byte <= 'z') ? static_cast<u8>(byte - ('a' - 'A')) : byte;
-}
 
 // In: text = segment:offset of the bytes (the offset wraps at 64 KiB),
 // length = their count. Out: workBuffer holds at most 255 of them,
