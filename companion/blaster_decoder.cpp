@@ -2,14 +2,10 @@
 // blanks. A (port, hexadecimal), I (IRQ 0-15), D and H (DMA channels 0-7)
 // are decoded; T, P, E and M are known and passed by; anything else is junk.
 #include "companion/blaster.h"
+#include "companion/companion.h"
 #include "config/upper_case.h"
 
 namespace {
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
 
 char Upper(char c)
 {

@@ -12,11 +12,6 @@ bool TakesQuiet(Command command)
     return command == Command::kStatus || command == Command::kSuspend || command == Command::kResume;
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 // The end of the word that begins at start: the next blank or "/".
 u16 WordEnd(const char* text, u16 length, u16 start)
 {

@@ -11,6 +11,12 @@ inline constexpr u8 kLevelSuspended = 1;
 inline constexpr u8 kLevelNotInstalled = 2;
 inline constexpr u8 kLevelWrongCommandLine = 3;
 
+// Words of the command line and of BLASTER are separated by blanks and tabs.
+inline bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
 // command_line.cpp
 enum class Command : u8 {
     kStatus,     // no switch
