@@ -26,7 +26,7 @@ add_custom_command(
     COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections
             -L ${VELOTAR_DOS_DIR} -T ${VELOCTL_SCRIPT} -Map=${VELOCTL_MAP}
             -o ${VELOCTL_EXE} ${veloctl_objects}
-    DEPENDS ${veloctl_objects} ${VELOCTL_SCRIPT}
+    DEPENDS ${veloctl_objects} ${VELOCTL_SCRIPT} ${VELOTAR_MZ_HEADER}
     COMMENT "Linking VELOCTL.EXE"
     VERBATIM)
 add_custom_target(veloctl ALL DEPENDS ${VELOCTL_EXE} ${VELOTAR_INCLUDE_CHECK})

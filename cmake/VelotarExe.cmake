@@ -105,6 +105,11 @@ file(WRITE ${VELOTAR_OBJECT_LIST}.tmp "${velotar_objects}")
 file(COPY_FILE ${VELOTAR_OBJECT_LIST}.tmp ${VELOTAR_OBJECT_LIST} ONLY_IF_DIFFERENT)
 file(REMOVE ${VELOTAR_OBJECT_LIST}.tmp)
 
+# The MZ header both programs' linker scripts include, beside the generated
+# layout.ld in the directory the links search.
+set(VELOTAR_MZ_HEADER ${VELOTAR_DOS_DIR}/mz_header.ld)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/mz_header.ld ${VELOTAR_MZ_HEADER} COPYONLY)
+
 # Where host tests and tools find the program and its linker map: the one
 # definition of both paths (tests/support hands them to the suites).
 set(VELOTAR_EXE ${CMAKE_BINARY_DIR}/VELOTAR.EXE)
@@ -114,7 +119,7 @@ add_custom_command(
     COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections
             -L ${VELOTAR_DOS_DIR} -T ${CMAKE_SOURCE_DIR}/cmake/velotar.ld -Map=${VELOTAR_MAP}
             -o ${VELOTAR_EXE} ${velotar_objects}
-    DEPENDS ${velotar_objects} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld ${VELOTAR_LINKER_LAYOUT}
+    DEPENDS ${velotar_objects} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld ${VELOTAR_LINKER_LAYOUT} ${VELOTAR_MZ_HEADER}
     COMMENT "Linking VELOTAR.EXE"
     VERBATIM)
 add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE} ${VELOTAR_INCLUDE_CHECK})

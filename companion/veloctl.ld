@@ -7,9 +7,9 @@
  *          data, then .bss
  *   top    the stack, STACK_BYTES above .bss
  *
- * The header is written by the linker itself, as in cmake/velotar.ld; the
- * allocation asks for .bss and the stack only, so the program runs in
- * whatever memory is left.
+ * The linker writes the header itself (cmake/mz_header.ld, shared with
+ * cmake/velotar.ld); the allocation asks for .bss and the stack only, so
+ * the program runs in whatever memory is left.
  */
 OUTPUT_FORMAT(binary)
 OUTPUT_ARCH(i386)
@@ -20,24 +20,7 @@ STACK_BYTES = 0x1000;
 
 SECTIONS
 {
-    .mzheader 0xF0000 : AT(0)
-    {
-        SHORT(0x5A4D)                                           /* "MZ" */
-        SHORT((MZ_HEADER_BYTES + __image_end) % 512)            /* bytes in the last page */
-        SHORT((MZ_HEADER_BYTES + __image_end + 511) / 512)      /* 512-byte pages */
-        SHORT(0)                                                /* relocations */
-        SHORT(MZ_HEADER_BYTES / 16)                             /* header paragraphs */
-        SHORT(ALLOCATION_PARAGRAPHS)                            /* minimum allocation */
-        SHORT(ALLOCATION_PARAGRAPHS)                            /* maximum allocation */
-        SHORT(0)                                                /* SS, relative */
-        SHORT(STACK_TOP)                                        /* SP */
-        SHORT(0)                                                /* checksum */
-        SHORT(VelotarEntry)                                     /* IP */
-        SHORT(0)                                                /* CS, relative */
-        SHORT(0x1C)                                             /* relocation table offset */
-        SHORT(0)                                                /* overlay */
-        . = MZ_HEADER_BYTES;
-    }
+    INCLUDE mz_header.ld
 
     .text 0 : AT(MZ_HEADER_BYTES)
     {
@@ -63,6 +46,12 @@ SECTIONS
         __bss_end = .;
     }
 
+    .stack ALIGN(__bss_end, 2) (NOLOAD) :
+    {
+        . += STACK_BYTES;
+        __stack_top = .;
+    }
+
     .init_array (NOLOAD) :
     {
         KEEP(*(.init_array .init_array.* .ctors .ctors.* .preinit_array))
@@ -74,10 +63,6 @@ SECTIONS
     }
 }
 
-STACK_TOP = ALIGN(__bss_end, 16) + STACK_BYTES;
-/* .bss and the stack, beyond the load image; also the most DOS gives. */
-ALLOCATION_PARAGRAPHS = (STACK_TOP - __image_end + 15) / 16;
-
 ASSERT(VelotarEntry == 0, "the entry stub must open the image")
 ASSERT(SIZEOF(.init_array) == 0, "global constructors are not allowed in VELOCTL")
-ASSERT(STACK_TOP <= 0xFFF0, "image, .bss and stack exceed the 64 KiB segment")
+ASSERT(__stack_top <= 0xFFF0, "image, .bss and stack exceed the 64 KiB segment")
