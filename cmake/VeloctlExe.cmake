@@ -21,14 +21,7 @@ velotar_dos_objects(veloctl_objects ${veloctl_sources} ${MSP430_RUNTIME_SOURCES}
 set(VELOCTL_EXE ${CMAKE_BINARY_DIR}/VELOCTL.EXE)
 set(VELOCTL_MAP ${CMAKE_BINARY_DIR}/VELOCTL.MAP)
 set(VELOCTL_SCRIPT ${CMAKE_SOURCE_DIR}/companion/veloctl.ld)
-add_custom_command(
-    OUTPUT ${VELOCTL_EXE} ${VELOCTL_MAP}
-    COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections
-            -L ${VELOTAR_DOS_DIR} -T ${VELOCTL_SCRIPT} -Map=${VELOCTL_MAP}
-            -o ${VELOCTL_EXE} ${veloctl_objects}
-    DEPENDS ${veloctl_objects} ${VELOCTL_SCRIPT} ${VELOTAR_MZ_HEADER}
-    COMMENT "Linking VELOCTL.EXE"
-    VERBATIM)
+velotar_link_exe(${VELOCTL_EXE} ${VELOCTL_MAP} ${VELOCTL_SCRIPT} ${veloctl_objects})
 add_custom_target(veloctl ALL DEPENDS ${VELOCTL_EXE} ${VELOTAR_INCLUDE_CHECK})
 add_dependencies(veloctl msp430_registers)
 

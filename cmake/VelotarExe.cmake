@@ -110,17 +110,24 @@ file(REMOVE ${VELOTAR_OBJECT_LIST}.tmp)
 set(VELOTAR_MZ_HEADER ${VELOTAR_DOS_DIR}/mz_header.ld)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/mz_header.ld ${VELOTAR_MZ_HEADER} COPYONLY)
 
+# velotar_link_exe(<exe> <map> <script> <object>...): links a DOS program
+# with GNU ld and its own linker script, which writes the MZ header and finds
+# layout.ld and mz_header.ld in the build's dos directory.
+function(velotar_link_exe exe map script)
+    get_filename_component(name ${exe} NAME)
+    add_custom_command(
+        OUTPUT ${exe} ${map}
+        COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections
+                -L ${VELOTAR_DOS_DIR} -T ${script} -Map=${map} -o ${exe} ${ARGN}
+        DEPENDS ${ARGN} ${script} ${VELOTAR_LINKER_LAYOUT} ${VELOTAR_MZ_HEADER}
+        COMMENT "Linking ${name}"
+        VERBATIM)
+endfunction()
+
 # Where host tests and tools find the program and its linker map: the one
 # definition of both paths (tests/support hands them to the suites).
 set(VELOTAR_EXE ${CMAKE_BINARY_DIR}/VELOTAR.EXE)
 set(VELOTAR_MAP ${CMAKE_BINARY_DIR}/VELOTAR.MAP)
-add_custom_command(
-    OUTPUT ${VELOTAR_EXE} ${VELOTAR_MAP}
-    COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections
-            -L ${VELOTAR_DOS_DIR} -T ${CMAKE_SOURCE_DIR}/cmake/velotar.ld -Map=${VELOTAR_MAP}
-            -o ${VELOTAR_EXE} ${velotar_objects}
-    DEPENDS ${velotar_objects} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld ${VELOTAR_LINKER_LAYOUT} ${VELOTAR_MZ_HEADER}
-    COMMENT "Linking VELOTAR.EXE"
-    VERBATIM)
+velotar_link_exe(${VELOTAR_EXE} ${VELOTAR_MAP} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld ${velotar_objects})
 add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE} ${VELOTAR_INCLUDE_CHECK})
 add_dependencies(velotar msp430_registers)
