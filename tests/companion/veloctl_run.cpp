@@ -46,15 +46,8 @@ test::VelotarOutcome RunVeloctl(pcsim::Machine& machine, const std::string& tail
     if (copyPsp != 0) {
         // passThrough through the multiplex service; the busy bytes and the
         // mask snapshot by the copy's handlers when a tick or the device
-        // interrupts VELOCTL.
-        const std::uint32_t block = pcsim::FarPtr{BlockSegment(copyPsp), 0}.linear();
-        guard.allowRange(PassThroughAddress(copyPsp).linear(), 1);
-        guard.allowRange(block + __builtin_offsetof(ResidentBlock, maskSnapshot), 2);
-        for (unsigned record : {kTimerRecord, kHardwareRecord}) {
-            guard.allowRange(block + __builtin_offsetof(ResidentBlock, vectors) + record * sizeof(VectorRecord) +
-                                 __builtin_offsetof(VectorRecord, busy),
-                             1);
-        }
+        // interrupts VELOCTL. Never removeRequested: VELOCTL does not remove.
+        test::AllowCopyRunTimeFields(guard, copyPsp);
     }
     test::VelotarStart start{.tail = tail, .environment = std::move(environment)};
     start.program = test::VeloctlExe();

@@ -154,14 +154,8 @@ std::string RunMpxctl(pcsim::Machine& machine, std::string_view command)
 
 void AllowResidentRunTimeFields(pcsim::WriteGuard& guard, std::uint16_t psp)
 {
+    velotar::test::AllowCopyRunTimeFields(guard, psp);
     const std::uint32_t block = std::uint32_t(ImageSegment(psp)) << 4;
-    const auto busy = [block](unsigned record) {
-        return block + offsetof(ResidentBlock, vectors) + record * sizeof(VectorRecord) + offsetof(VectorRecord, busy);
-    };
-    guard.allowRange(block + offsetof(ResidentBlock, maskSnapshot), 2);
-    guard.allowRange(busy(kTimerRecord), 1);
-    guard.allowRange(busy(kHardwareRecord), 1);
-    guard.allowRange(block + offsetof(ResidentBlock, passThrough), 1);
     guard.allowRange(block + offsetof(ResidentBlock, removeRequested), 1);
 }
 

@@ -1,5 +1,8 @@
 #include "support/velotar_start.h"
 
+#include <cstddef>
+
+#include "resident/resident_block.h"
 #include "support/build_outputs.h"
 
 namespace velotar::test {
@@ -45,6 +48,18 @@ pcsim::RunResult Run(pcsim::Machine& machine, const VelotarStart& start)
 }
 
 }  // namespace
+
+void AllowCopyRunTimeFields(pcsim::WriteGuard& guard, std::uint16_t psp)
+{
+    const std::uint32_t block = std::uint32_t(ImageSegment(psp)) << 4;
+    const auto busy = [block](unsigned record) {
+        return block + offsetof(ResidentBlock, vectors) + record * sizeof(VectorRecord) + offsetof(VectorRecord, busy);
+    };
+    guard.allowRange(block + offsetof(ResidentBlock, maskSnapshot), 2);
+    guard.allowRange(busy(kTimerRecord), 1);
+    guard.allowRange(busy(kHardwareRecord), 1);
+    guard.allowRange(block + offsetof(ResidentBlock, passThrough), 1);
+}
 
 VelotarOutcome StartVelotar(pcsim::Machine& machine, const VelotarStart& start)
 {

@@ -51,6 +51,11 @@ struct VelotarOutcome {
     std::size_t keysLeft = 0;                       // scripted keys never pressed
 };
 
+// Lets the guard pass the bytes of the copy at `psp` that change while
+// another program runs: its handlers' busy bytes (records 1 and 2) and mask
+// snapshot, and passThrough, which Suspend and Resume set.
+void AllowCopyRunTimeFields(pcsim::WriteGuard& guard, std::uint16_t psp);
+
 // Runs VELOTAR.EXE once on `machine` (only this run's violations are
 // reported). Memory, vectors and devices stay as the run left them, so the
 // caller can inspect them afterwards.
