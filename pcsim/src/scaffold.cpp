@@ -96,7 +96,10 @@ SoftwareRoutine& Scaffold::installRoutine(uint8_t vector, const RoutineScript& s
                 FarPtr t = e.here();
                 e.nop();
                 int line = s.line;
-                traps_.add(t, [this, line] { lines_.raise(line); });
+                uint32_t entries = s.count;
+                traps_.add(t, [this, rt, line, entries] {
+                    if (entries == 0 || rt->calls <= entries) lines_.raise(line);
+                });
                 break;
             }
         }

@@ -142,6 +142,35 @@ TEST(Delivery, ControllerChangesMadeDirectlyBetweenRunsCount) {
     EXPECT_EQ(irq6.calls, 2u);
 }
 
+// A routine that raises its own line after its EOI is entered again right
+// after its IRET: on every entry with raiseIrq, on the first one only with
+// raiseIrqOnce.
+TEST(Delivery, ARoutineRaisesALineOnEveryEntryOrOnItsFirstOnly) {
+    for (const bool once : {true, false}) {
+        SCOPED_TRACE(once ? "raiseIrqOnce" : "raiseIrq");
+        Machine m(quiet());
+        RoutineScript script = RoutineScript().eoiPrimary();
+        if (once)
+            script.raiseIrqOnce(5);
+        else
+            script.raiseIrq(5);
+        auto& device = m.installRoutine(0x0D, script);
+        auto& watch = m.watchVector(0x0D);
+        m.raiseIrq(5);
+        m.idle(1000);
+        if (once) {
+            ASSERT_EQ(device.calls, 2u);
+            ASSERT_EQ(watch.calls.size(), 2u);
+            ASSERT_TRUE(watch.calls[0].returned());
+            EXPECT_EQ(watch.calls[1].entry.csip(), watch.calls[0].exit->csip()) << "taken right after the IRET";
+            EXPECT_EQ(m.pic().primary.irr, 0);
+            EXPECT_EQ(m.pic().primary.isr, 0);
+        } else {
+            EXPECT_GT(device.calls, 10u);
+        }
+    }
+}
+
 TEST(Delivery, NothingIsTakenWhileIfIsClear) {
     Machine m(quiet());
     m.installRoutine(0x61, RoutineScript().raiseIrq(5));

@@ -26,7 +26,7 @@ public:
         EnableInterrupts,   // STI
         DisableInterrupts,  // CLI
         Spend,              // about `count` + 3 instructions of busy loop
-        RaiseIrq,           // a device raises `line` at this point
+        RaiseIrq,           // a device raises `line` at this point (on the first `count` entries; 0: every entry)
     };
     struct Step {
         Op op;
@@ -52,6 +52,9 @@ public:
     RoutineScript& disableInterrupts() { return add({Op::DisableInterrupts}); }
     RoutineScript& spend(uint16_t loops) { return add({Op::Spend, 0, 0, 0, loops}); }
     RoutineScript& raiseIrq(int line) { return add({Op::RaiseIrq, 0, 0, line}); }
+    // The same on the routine's first entry only: a device that interrupts
+    // once more and then waits to be serviced.
+    RoutineScript& raiseIrqOnce(int line) { return add({Op::RaiseIrq, 0, 0, line, 1}); }
     // End with a far jump to the handler that was on the vector before (an
     // IRET when the vector was empty).
     RoutineScript& chainToPrevious() {
