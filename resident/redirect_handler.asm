@@ -10,6 +10,11 @@
 ; Exit, every path: every register of the interrupted program as it was;
 ;   the flags as the interrupted program had them (IRET, or the previous
 ;   handler's IRET on the pass-through path).
+; Interrupts: this handler never enables them. A device interrupt that
+;   arrives before the return waits in the controller and is taken right
+;   after the IRET, through this handler again; only one that arrives while
+;   the software's routine runs with interrupts enabled finds the handler
+;   busy.
 ; Stack: the interrupt frame, then at most three words of this handler (the
 ;   entry flags, AX and one near return address); nothing of its own while
 ;   the software's routine runs, so the routine finds the INT's frame right
@@ -76,9 +81,12 @@ RedirectFollow:
     jnz .softwareLineMasked
     xor ax, [cs:RB_hardwareBit]         ; the software line is open: open ours
 .softwareLineMasked:
+    ; Interrupts are disabled here after the routine's IRET. The CLI keeps
+    ; the write and everything after it closed even for a routine that came
+    ; back with them enabled (RETF 2 after an STI, say): a device interrupt
+    ; taken before the return would find the handler busy and be dropped.
     cli
     call WriteMaskRegisters
-    sti
     jmp RedirectAcknowledge
 
 RedirectSecondaryDevice:
@@ -86,7 +94,7 @@ RedirectSecondaryDevice:
     ; acknowledged only the primary, so both controllers get an EOI here.
     test byte [cs:RB_softwareIrq], 8
     jnz RedirectDone                    ; both on the secondary
-    cli
+    cli                                 ; as on the follow path: closed up to the return
     call AcknowledgeHardwareLine        ; a secondary line: A0h, then 20h
     jmp RedirectDone
 

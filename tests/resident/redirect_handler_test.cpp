@@ -154,20 +154,19 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Interrupt flag --------------------------------------------------------
 
 // The routine leaves a request of another line pending with interrupts
-// disabled. The handler enables interrupts after it has written the masks
-// (and disables them again for the end-of-interrupt commands), so the
-// pending line is taken inside the handler exactly when it wrote.
+// disabled. The handler never enables interrupts, with or without a mask
+// write, so the pending line is taken only after its return, at the
+// instruction the device's interrupt returned to.
 struct WindowCase {
     const char* name;
     int hardware;
     int software;
     bool masksChange;
-    bool takenInside;
 };
 
 class InterruptWindow : public testing::TestWithParam<WindowCase> {};
 
-TEST_P(InterruptWindow, OpensAfterTheMaskWritesOnly)
+TEST_P(InterruptWindow, StaysClosedUpToTheReturnOnEveryPath)
 {
     const WindowCase& c = GetParam();
     constexpr int kOther = 7;
@@ -191,8 +190,10 @@ TEST_P(InterruptWindow, OpensAfterTheMaskWritesOnly)
     ASSERT_EQ(other.calls, 1u);
     ASSERT_EQ(device.calls.size(), 1u);
     ASSERT_EQ(pending.calls.size(), 1u);
-    const bool inside = pending.calls[0].entry.cs == ResidentCopy::kSegment;
-    EXPECT_EQ(inside, c.takenInside) << "pending line taken at " << pcsim::toString(pending.calls[0].entry.csip());
+    ASSERT_TRUE(device.calls[0].returned());
+    EXPECT_NE(pending.calls[0].entry.cs, ResidentCopy::kSegment)
+        << "pending line taken inside the handler at " << pcsim::toString(pending.calls[0].entry.csip());
+    EXPECT_EQ(pending.calls[0].entry.csip(), device.calls[0].exit->csip());
     EXPECT_TRUE(device.calls[0].preservedEverything());
     EXPECT_EQ(copy.Byte(BusyOffset(kHardwareRecord)), 0x00);
     EXPECT_EQ(machine.pic().primary.isr, 0);
@@ -202,11 +203,57 @@ TEST_P(InterruptWindow, OpensAfterTheMaskWritesOnly)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Paths, InterruptWindow,
-    testing::Values(WindowCase{"MasksChangedSameController", 3, 4, true, true},
-                    WindowCase{"MasksChangedAcrossControllers", 10, 5, true, true},
-                    WindowCase{"MasksUnchangedSameController", 3, 4, false, false},
-                    WindowCase{"MasksUnchangedAcrossControllers", 10, 5, false, false}),
+    testing::Values(WindowCase{"MasksChangedSameController", 3, 4, true},
+                    WindowCase{"MasksChangedAcrossControllers", 10, 5, true},
+                    WindowCase{"MasksUnchangedSameController", 3, 4, false},
+                    WindowCase{"MasksUnchangedAcrossControllers", 10, 5, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+// ---- A device that interrupts again at once --------------------------------
+
+// The routine changes a mask, sends its EOI, and its device raises the line
+// again at once and then waits to be serviced (a UART with its next byte, a
+// Sound Blaster between two DMA blocks). Interrupts stay disabled in the
+// handler until its return, so the request waits in the controller and is
+// taken right after the IRET: the routine is reached a second time.
+struct ReRaiseCase {
+    int hardware;
+    int software;
+};
+
+class DeviceInterruptsAgain : public testing::TestWithParam<ReRaiseCase> {};
+
+TEST_P(DeviceInterruptsAgain, AfterAMaskChangeReachesTheRoutineRightAfterTheReturn)
+{
+    const ReRaiseCase c = GetParam();
+    OneInterrupt run(c.hardware, c.software,
+                     RoutineScript().maskLine(6).eoiFor(c.software).raiseIrqOnce(c.hardware));
+
+    EXPECT_EQ(run.routine.calls, 2u) << "the second interrupt was dropped";
+    ASSERT_EQ(run.watch->calls.size(), 2u);
+    const pcsim::HandlerCall& first = run.watch->calls[0];
+    const pcsim::HandlerCall& second = run.watch->calls[1];
+    ASSERT_TRUE(first.returned());
+    EXPECT_EQ(second.entry.csip(), first.exit->csip()) << "taken inside the handler, not after its return";
+    EXPECT_TRUE(first.preservedEverything());
+    EXPECT_TRUE(second.preservedEverything());
+    EXPECT_EQ(Masks(run.machine), 0x0040) << "the routine's change followed, the device's line open";
+    EXPECT_EQ(run.machine.pic().primary.isr, 0);
+    EXPECT_EQ(run.machine.pic().secondary.isr, 0);
+    EXPECT_EQ(run.copy.Byte(BusyOffset(kHardwareRecord)), 0x00);
+}
+
+// 10 -> 5 passed before interrupts stayed disabled too: the secondary keeps
+// the device's line in service until the handler's own EOIs.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(HardwareSoftwarePairs, DeviceInterruptsAgain,
+                         testing::Values(ReRaiseCase{3, 4}, ReRaiseCase{11, 12}, ReRaiseCase{5, 10},
+                                         ReRaiseCase{10, 5}),
+                         [](const auto& info) {
+                             return "Hardware" + std::to_string(info.param.hardware) + "Software" +
+                                    std::to_string(info.param.software);
+                         });
 // clang-format on
 
 // ---- The routine is looked up at every interrupt --------------------------
