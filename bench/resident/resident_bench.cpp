@@ -16,13 +16,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "clock_cost.h"
 #include "executed_sequence.h"
 #include "machine_view.h"
-#include "resident_copy.h"
+#include "installed_copy.h"
 #include "support/velotar_map.h"
 
 namespace {
@@ -59,7 +60,10 @@ size_t AccessesBetween(const Machine& machine, uint64_t from, uint64_t to, bool 
     return n;
 }
 
-Measured MeasureCall(const Machine& machine, const pcsim::HandlerCall& call, const pcsim::HandlerWatch* routine)
+// `copy`: the installed copy whose instructions are Velotar's own (none
+// without Velotar).
+Measured MeasureCall(const Machine& machine, const pcsim::HandlerCall& call, const pcsim::HandlerWatch* routine,
+                     const std::optional<InstalledCopy>& copy)
 {
     Measured m;
     Counts& c = m.counts;
@@ -73,11 +77,12 @@ Measured MeasureCall(const Machine& machine, const pcsim::HandlerCall& call, con
             }
         }
     }
-    m.own = velotar::bench::ExecutedIn(machine, ResidentCopy::kSegment, call.enteredAt, call.returnedAt);
+    if (copy)
+        m.own = velotar::bench::ExecutedIn(machine, copy->Segment(), call.enteredAt, call.returnedAt);
     return m;
 }
 
-using Setup = std::function<void(ResidentCopy&)>;
+using Setup = std::function<void(InstalledCopy&)>;
 
 // One device interrupt on `hardware`. With Velotar the routine sits on the
 // software line's vector; without, the same routine sits on the device's.
@@ -92,11 +97,11 @@ Measured DeviceInterrupt(int hardware, int software, const RoutineScript& work, 
     script.eoiFor(withVelotar ? software : hardware);
     const uint8_t routineVector = VectorOfIrq(withVelotar ? software : hardware);
     machine.installRoutine(routineVector, script);
-    ResidentCopy copy(machine);
+    std::optional<InstalledCopy> copy;
     if (withVelotar)
-        copy.Install({.hardwareIrq = hardware, .softwareIrq = software});
-    if (setup)
-        setup(copy);
+        copy.emplace(machine, CopySettings{.hardwareIrq = hardware, .softwareIrq = software});
+    if (setup && copy)
+        setup(*copy);
     SetMasks(machine, 0x0000);
     pcsim::HandlerWatch& device = machine.watchVector(VectorOfIrq(hardware));
     pcsim::HandlerWatch* routine = withVelotar ? &machine.watchVector(routineVector) : nullptr;
@@ -107,7 +112,7 @@ Measured DeviceInterrupt(int hardware, int software, const RoutineScript& work, 
     const size_t wanted = nested ? 1 : 0;
     if (device.calls.size() <= wanted || !device.calls[wanted].returned())
         return {};
-    Measured m = MeasureCall(machine, device.calls[wanted], routine);
+    Measured m = MeasureCall(machine, device.calls[wanted], routine, copy);
     if (!withVelotar) {
         m.counts.inRoutine = m.counts.instructions;
         m.counts.routineAccesses = m.counts.portAccesses;
@@ -120,9 +125,9 @@ Measured TimerTick(uint16_t masks, bool withVelotar, bool measureFirst)
 {
     constexpr uint64_t kTick = 20000;
     Machine machine(WithTimer(kTick));
-    ResidentCopy copy(machine);
+    std::optional<InstalledCopy> copy;
     if (withVelotar)
-        copy.Install({.hardwareIrq = 10, .softwareIrq = 5});
+        copy.emplace(machine, CopySettings{.hardwareIrq = 10, .softwareIrq = 5});
     SetMasks(machine, masks);
     pcsim::HandlerWatch& timer = machine.watchVector(0x08);
     machine.traceInstructions(true);
@@ -130,7 +135,7 @@ Measured TimerTick(uint16_t masks, bool withVelotar, bool measureFirst)
     while (timer.calls.size() < wanted || !timer.calls[wanted - 1].returned()) {
         machine.idle(kTick / 4);
     }
-    return MeasureCall(machine, timer.calls[wanted - 1], nullptr);
+    return MeasureCall(machine, timer.calls[wanted - 1], nullptr, copy);
 }
 
 void Row(const char* name, const Counts& velotar, const Counts& direct)
@@ -215,7 +220,7 @@ int main()
     // and opens interrupts, so the second one finds the handler busy.
     const Measured busy = DeviceInterrupt(3, 4, RoutineScript().raiseIrq(3).enableInterrupts(), true, {}, true);
     const Measured passThrough = DeviceInterrupt(3, 4, RoutineScript(), true,
-                                                 [](ResidentCopy& copy) { copy.SetByte(kPassThrough, 0xFF); });
+                                                 [](InstalledCopy& copy) { copy.Suspend(); });
 
     const Sequence floor = Assembled(FLOOR_BIN);
     std::printf(

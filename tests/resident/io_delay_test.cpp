@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "machine_view.h"
-#include "resident_copy.h"
+#include "installed_copy.h"
 
 namespace velotar::test {
 namespace {
@@ -52,17 +52,18 @@ TEST_P(IoDelays, OpenEveryGroupOfControllerAccessesAndFollowEveryAccess)
     RoutineScript script = c.routine;
     script.eoiFor(c.software);
     machine.installRoutine(VectorOfIrq(c.software), script);
-    ResidentCopy copy(machine);
-    copy.Install({.hardwareIrq = c.hardware, .softwareIrq = c.software});
+    InstalledCopy copy(machine, {.hardwareIrq = c.hardware, .softwareIrq = c.software});
     SetMasks(machine, c.masks);
     if (c.busy) {
+        // Busy further down the stack, which no command line makes: the
+        // byte set directly in the installed copy.
         copy.SetByte(BusyOffset(kHardwareRecord), 0xFF);
     }
     machine.portLog().clear();
     machine.raiseIrq(c.raised);
     machine.idle(5000);
 
-    const std::vector<pcsim::PortAccess> accesses = AccessesFrom(machine, ResidentCopy::kSegment);
+    const std::vector<pcsim::PortAccess> accesses = AccessesFrom(machine, copy.Segment());
     std::vector<uint16_t> ports;
     for (const pcsim::PortAccess& a : accesses)
         ports.push_back(a.port);

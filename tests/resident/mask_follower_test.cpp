@@ -7,8 +7,7 @@
 #include <optional>
 
 #include "machine_view.h"
-#include "register_driver.h"
-#include "resident_copy.h"
+#include "installed_copy.h"
 
 namespace velotar::test {
 namespace {
@@ -18,9 +17,9 @@ using pcsim::Machine;
 constexpr uint64_t kTick = 20000;
 
 struct Ticking {
-    Ticking(int hardware, int software, uint16_t masks) : machine(WithTimer(kTick)), copy(machine)
+    Ticking(int hardware, int software, uint16_t masks)
+        : machine(WithTimer(kTick)), copy(machine, {.hardwareIrq = hardware, .softwareIrq = software})
     {
-        copy.Install({.hardwareIrq = hardware, .softwareIrq = software});
         SetMasks(machine, masks);
         timer = &machine.watchVector(0x08);
     }
@@ -34,11 +33,11 @@ struct Ticking {
     }
     std::vector<pcsim::PortAccess> Resident(uint64_t since = 0) const
     {
-        return AccessesFrom(machine, ResidentCopy::kSegment, since);
+        return AccessesFrom(machine, copy.Segment(), since);
     }
 
     Machine machine;
-    ResidentCopy copy;
+    InstalledCopy copy;
     pcsim::HandlerWatch* timer = nullptr;
 };
 
@@ -130,10 +129,13 @@ TEST(MaskFollower, WritesTheSecondaryRegisterBackAsRead)
 }
 
 // Suspended or busy: the tick still goes to the previous handler, the masks
-// are not looked at.
+// are not looked at. Suspended through the copy's multiplex function;
+// busy, which no command line makes (the follower as it is while a tick
+// runs it further down the stack), by its byte set directly.
 struct IdleCase {
     const char* name;
     unsigned offset;
+    bool suspend;  // true: through Suspend; false: the byte set directly
 };
 
 class TickWithoutFollowing : public testing::TestWithParam<IdleCase> {};
@@ -141,7 +143,10 @@ class TickWithoutFollowing : public testing::TestWithParam<IdleCase> {};
 TEST_P(TickWithoutFollowing, PassesTheTickOnAndLeavesTheMasksAlone)
 {
     Ticking t(10, 5, 0x0000);
-    t.copy.SetByte(GetParam().offset, 0xFF);
+    if (GetParam().suspend)
+        t.copy.Suspend();
+    else
+        t.copy.SetByte(GetParam().offset, 0xFF);
     SetMasks(t.machine, 0x0020);  // software line masked, device line open
     const uint32_t ticks = t.machine.timerTicks();
     const uint64_t from = t.machine.instructions();
@@ -157,8 +162,8 @@ TEST_P(TickWithoutFollowing, PassesTheTickOnAndLeavesTheMasksAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, TickWithoutFollowing,
-                         testing::Values(IdleCase{"PassThrough", kPassThrough},
-                                         IdleCase{"Busy", BusyOffset(kTimerRecord)}),
+                         testing::Values(IdleCase{"PassThrough", kPassThrough, true},
+                                         IdleCase{"Busy", BusyOffset(kTimerRecord), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Suspend leaves the device's mask as last written; from the first tick
@@ -168,13 +173,13 @@ TEST(MaskFollower, SuspendFreezesTheMaskAndResumeFollowsFromTheNextTick)
     Ticking t(10, 5, 0x0000);
     t.Ticks(1);
 
-    CallInterrupt(t.machine, 0x2F, Distinctive(0xC004));  // Suspend
+    t.copy.Suspend();
     ASSERT_EQ(t.copy.Byte(kPassThrough), 0xFF);
     SetMasks(t.machine, 0x0020);
     t.Ticks(3);
     EXPECT_EQ(Masks(t.machine), 0x0020) << "suspended: the device's line stays open";
 
-    CallInterrupt(t.machine, 0x2F, Distinctive(0xC003));  // Resume
+    t.copy.Resume();
     ASSERT_EQ(t.copy.Byte(kPassThrough), 0x00);
     t.Ticks(1);
     EXPECT_EQ(Masks(t.machine), 0x0420);

@@ -5,7 +5,7 @@
 
 #include "machine_view.h"
 #include "register_driver.h"
-#include "resident_copy.h"
+#include "installed_copy.h"
 
 namespace velotar::test {
 namespace {
@@ -30,10 +30,11 @@ TEST(MouseGate, ClosedEveryCallReturnsUnchangedAndTheDriverIsNotCalled)
 {
     for (const bool suspended : {false, true}) {
         Machine machine(Mouse(true));
-        ResidentCopy copy(machine);
-        copy.Install({.multiplexId = kId, .mouseGate = true});
+        InstalledCopy copy(machine, {.mouseGate = true});
+        ASSERT_EQ(copy.MultiplexId(), kId);
         ASSERT_EQ(machine.vector(0x33), copy.Entry("MouseGate"));
-        copy.SetByte(kPassThrough, suspended ? 0xFF : 0x00);  // suspension does not open the gate
+        if (suspended)
+            copy.Suspend();  // suspension does not open the gate
 
         for (const uint16_t ax : {0x0000, 0x0003, 0x000B, 0x0024}) {
             SCOPED_TRACE(testing::Message() << "AX " << std::hex << ax << (suspended ? " suspended" : ""));
@@ -51,15 +52,20 @@ TEST(MouseGate, AfterRemoveRequestCallsReachTheDriverAsIfMadeDirectly)
     // The same calls on a machine without Velotar give the expected replies.
     Machine direct(Mouse(true));
     Machine gated(Mouse(true));
-    ResidentCopy copy(gated);
-    copy.Install({.multiplexId = kId, .mouseGate = true});
+    InstalledCopy copy(gated, {.mouseGate = true});
+    ASSERT_EQ(copy.MultiplexId(), kId);
     RequestRemoval(gated);
 
     for (const uint16_t ax : {0x0000, 0x0003, 0x0021}) {
         SCOPED_TRACE(testing::Message() << "AX " << std::hex << ax);
         const pcsim::HandlerCall expected = CallInterrupt(direct, 0x33, Distinctive(ax));
         const pcsim::HandlerCall call = CallInterrupt(gated, 0x33, Distinctive(ax));
-        EXPECT_EQ(*call.exit, *expected.exit) << pcsim::toString(*call.exit);
+        // The calling program lies higher behind the resident copy: its own
+        // CS and SS differ, every other register must not.
+        pcsim::Registers wanted = *expected.exit;
+        wanted.cs = call.entry.cs;
+        wanted.ss = call.entry.ss;
+        EXPECT_EQ(*call.exit, wanted) << pcsim::toString(*call.exit);
     }
     EXPECT_EQ(gated.mouseCalls(), 3u);
     EXPECT_EQ(gated.mouseCallAx(), (std::vector<uint16_t>{0x0000, 0x0003, 0x0021}));
@@ -69,8 +75,8 @@ TEST(MouseGate, WithNoDriverAnOpenGateReturnsThroughBareReturn)
 {
     Machine machine(Mouse(false));
     ASSERT_TRUE(machine.vector(0x33).isNull());
-    ResidentCopy copy(machine);
-    copy.Install({.multiplexId = kId, .mouseGate = true});
+    InstalledCopy copy(machine, {.mouseGate = true});
+    ASSERT_EQ(copy.MultiplexId(), kId);
     EXPECT_EQ(copy.PreviousHandler(kMouseRecord), copy.Entry("BareReturn"));
     RequestRemoval(machine);
 
@@ -84,8 +90,8 @@ TEST(MouseGate, WithoutTheGateMouseCallsGoStraightToTheDriver)
 {
     Machine machine(Mouse(true));
     const pcsim::FarPtr driver = machine.vector(0x33);
-    ResidentCopy copy(machine);
-    copy.Install({.multiplexId = kId, .mouseGate = false});
+    InstalledCopy copy(machine, {.mouseGate = false});
+    ASSERT_EQ(copy.MultiplexId(), kId);
     EXPECT_EQ(machine.vector(0x33), driver);
     EXPECT_TRUE(copy.PreviousHandler(kMouseRecord).isNull());
 

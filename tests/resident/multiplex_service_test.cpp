@@ -7,7 +7,7 @@
 
 #include "machine_view.h"
 #include "register_driver.h"
-#include "resident_copy.h"
+#include "installed_copy.h"
 
 namespace velotar::test {
 namespace {
@@ -15,32 +15,48 @@ namespace {
 using pcsim::Machine;
 using pcsim::RoutineScript;
 
-constexpr uint8_t kId = 0xC3;
+// The copy's identifier: C0h belongs to another program, so the installer
+// takes the next one, and a service that answered C0h would show.
+constexpr uint8_t kId = 0xC1;
+
+// COM2's registers as a driver left them, for the copy to save and report.
+constexpr uint16_t kCom2 = 0x02F8;
+constexpr uint8_t kCom2Ier = 0x0B;
+constexpr uint8_t kCom2Mcr = 0x0F;
+
+// Another resident program on C0h, and COM2 armed.
+pcsim::MachineConfig MultiplexMachine()
+{
+    pcsim::MachineConfig config = WithoutTimer();
+    config.multiplexPrograms = {{.id = 0xC0, .alReply = 0xFF, .signature = {'O', 'T', 'H', 'E', 'R'}}};
+    pcsim::UartRegisters com2;
+    com2.ier = kCom2Ier;
+    com2.mcr = kCom2Mcr;
+    config.uarts = {pcsim::UartConfig{0x3F8, {}}, pcsim::UartConfig{kCom2, com2}};
+    return config;
+}
 
 // A copy whose every reply field holds a value of its own, with a routine
-// below it on the multiplex chain that counts what reaches it.
+// below it on the multiplex chain that counts what reaches it and passes it
+// on (so that the installer's identifier search finds the program on C0h).
 struct Multiplex {
-    explicit Multiplex(ResidentSettings settings = Filled(), pcsim::MachineConfig config = WithoutTimer())
-        : machine(config), below(machine.installRoutine(0x2F, RoutineScript().recordRegisters())), copy(machine)
+    explicit Multiplex(CopySettings settings = Filled())
+        : machine(MultiplexMachine()),
+          below(machine.installRoutine(0x2F, RoutineScript().recordRegisters().chainToPrevious())),
+          copy(machine, settings)
     {
-        copy.Install(settings);
+        // The installer's own search went through the routine; only what
+        // comes after counts.
+        below.calls = 0;
+        below.recorded.clear();
+        below.recordedAt.clear();
     }
-    static ResidentSettings Filled()
-    {
-        return {.hardwareIrq = 10,
-                .softwareIrq = 5,
-                .multiplexId = kId,
-                .mouseGate = true,
-                .residentPsp = 0x7FF0,
-                .uartPort = 0x02F8,
-                .savedIer = 0x0B,
-                .savedMcr = 0x0F};
-    }
+    static CopySettings Filled() { return {.hardwareIrq = 10, .softwareIrq = 5, .com = 2, .mouseGate = true}; }
     pcsim::HandlerCall Call(uint16_t ax) { return CallInterrupt(machine, 0x2F, Distinctive(ax)); }
 
     Machine machine;
     pcsim::SoftwareRoutine& below;
-    ResidentCopy copy;
+    InstalledCopy copy;
 };
 
 // ---- The reply table -------------------------------------------------------
@@ -48,9 +64,9 @@ struct Multiplex {
 struct ReplyCase {
     const char* name;
     uint8_t function;
-    ResidentSettings settings;
-    uint8_t passThroughBefore;
-    std::function<void(DriverRegisters&)> reply;  // what the call changes
+    CopySettings settings;
+    uint8_t passThroughBefore;                                         // FFh: suspended first
+    std::function<void(DriverRegisters&, const InstalledCopy&)> reply;  // what the call changes
     uint8_t passThroughAfter;
     uint8_t removeRequestedAfter;
 };
@@ -61,11 +77,13 @@ TEST_P(Reply, ChangesExactlyTheRegistersOfItsContractAndAnswersItself)
 {
     const ReplyCase& c = GetParam();
     Multiplex m(c.settings);
-    m.copy.SetByte(kPassThrough, c.passThroughBefore);
+    ASSERT_EQ(m.copy.MultiplexId(), kId);
+    if (c.passThroughBefore == kFlagOn)
+        m.copy.Suspend();
 
     const DriverRegisters in = Distinctive(uint16_t(kId << 8 | c.function));
     DriverRegisters expected = in;
-    c.reply(expected);
+    c.reply(expected, m.copy);
     const pcsim::HandlerCall call = m.Call(in.ax);
 
     ASSERT_TRUE(call.returned());
@@ -78,21 +96,19 @@ TEST_P(Reply, ChangesExactlyTheRegistersOfItsContractAndAnswersItself)
     EXPECT_EQ(m.copy.Byte(kRemoveRequested), c.removeRequestedAfter);
 }
 
-ResidentSettings WithoutMouse()
+CopySettings WithoutMouse()
 {
-    ResidentSettings s = Multiplex::Filled();
+    CopySettings s = Multiplex::Filled();
     s.mouseGate = false;
-    s.uartPort = 0;
-    s.savedIer = 0;
-    s.savedMcr = 0;
+    s.com = 0;
     return s;
 }
 
-void Unchanged(DriverRegisters&) {}
-void InstallCheckReply(DriverRegisters& r)
+void Unchanged(DriverRegisters&, const InstalledCopy&) {}
+void InstallCheckReply(DriverRegisters& r, const InstalledCopy& copy)
 {
     r.ax = uint16_t((r.ax & 0xFF00) | 0xFF);
-    r.es = ResidentCopy::kSegment;
+    r.es = copy.Segment();
     r.di = 0x0000;
 }
 void QueryStatusReply(DriverRegisters& r, uint8_t passThrough)
@@ -101,30 +117,42 @@ void QueryStatusReply(DriverRegisters& r, uint8_t passThrough)
     r.bx = uint16_t((r.bx & 0xFF00) | passThrough);
     r.dx = 0x0A05;  // DH hardwareIrq 10, DL softwareIrq 5
 }
-void RemoveRequestReply(DriverRegisters& r, uint8_t mouseGateHooked, uint16_t uart, uint16_t savedIerMcr)
+void RemoveRequestReply(DriverRegisters& r, const InstalledCopy& copy, uint8_t mouseGateHooked, uint16_t uart,
+                        uint16_t savedIerMcr)
 {
     r.ax = uint16_t(mouseGateHooked << 8 | 0xFF);
-    r.bx = 0x7FF0;
+    r.bx = copy.Psp();
     r.cx = uart;
     r.dx = savedIerMcr;
-    r.ds = ResidentCopy::kSegment;
+    r.ds = copy.Segment();
     r.di = RecordOffset(kTimerRecord);
 }
+constexpr uint16_t kCom2Saved = uint16_t(kCom2Ier << 8 | kCom2Mcr);
 
 INSTANTIATE_TEST_SUITE_P(
     Functions, Reply,
     testing::Values(ReplyCase{"InstallCheck", 0x00, Multiplex::Filled(), 0x00, InstallCheckReply, 0x00, 0x00},
                     ReplyCase{"InstallCheckSuspended", 0x00, Multiplex::Filled(), 0xFF, InstallCheckReply, 0xFF, 0x00},
                     ReplyCase{"RemoveRequest", 0x01, Multiplex::Filled(), 0x00,
-                              [](DriverRegisters& r) { RemoveRequestReply(r, 0xFF, 0x02F8, 0x0B0F); }, 0xFF, 0xFF},
+                              [](DriverRegisters& r, const InstalledCopy& copy) {
+                                  RemoveRequestReply(r, copy, 0xFF, kCom2, kCom2Saved);
+                              },
+                              0xFF, 0xFF},
                     ReplyCase{"RemoveRequestSuspended", 0x01, Multiplex::Filled(), 0xFF,
-                              [](DriverRegisters& r) { RemoveRequestReply(r, 0xFF, 0x02F8, 0x0B0F); }, 0xFF, 0xFF},
+                              [](DriverRegisters& r, const InstalledCopy& copy) {
+                                  RemoveRequestReply(r, copy, 0xFF, kCom2, kCom2Saved);
+                              },
+                              0xFF, 0xFF},
                     ReplyCase{"RemoveRequestWithoutMouseOrPort", 0x01, WithoutMouse(), 0x00,
-                              [](DriverRegisters& r) { RemoveRequestReply(r, 0x00, 0x0000, 0x0000); }, 0xFF, 0xFF},
+                              [](DriverRegisters& r, const InstalledCopy& copy) {
+                                  RemoveRequestReply(r, copy, 0x00, 0x0000, 0x0000);
+                              },
+                              0xFF, 0xFF},
                     ReplyCase{"QueryStatusActive", 0x02, Multiplex::Filled(), 0x00,
-                              [](DriverRegisters& r) { QueryStatusReply(r, 0x00); }, 0x00, 0x00},
+                              [](DriverRegisters& r, const InstalledCopy&) { QueryStatusReply(r, 0x00); }, 0x00, 0x00},
                     ReplyCase{"QueryStatusSuspended", 0x02, Multiplex::Filled(), 0xFF,
-                              [](DriverRegisters& r) { QueryStatusReply(r, 0xFF); }, 0xFF, 0x00},
+                              [](DriverRegisters& r, const InstalledCopy&) { QueryStatusReply(r, 0xFF); }, 0xFF,
+                              0x00},
                     ReplyCase{"Resume", 0x03, Multiplex::Filled(), 0xFF, Unchanged, 0x00, 0x00},
                     ReplyCase{"Suspend", 0x04, Multiplex::Filled(), 0x00, Unchanged, 0xFF, 0x00},
                     ReplyCase{"Function05", 0x05, Multiplex::Filled(), 0x00, Unchanged, 0x00, 0x00},
@@ -219,11 +247,13 @@ TEST_P(RemoveRequestWait, ReturnsOnlyOnceTheBusyHandlerIsIdle)
     // a device interrupt can reach the wait.
     m.machine.installRoutine(0x2F, RoutineScript().enableInterrupts().chainToPrevious());
     const pcsim::FarPtr clearer{0x9000, 0x0000};
-    m.machine.writeBytes(clearer, ClearBusyHandler(ResidentCopy::kSegment, uint16_t(BusyOffset(record))));
+    m.machine.writeBytes(clearer, ClearBusyHandler(m.copy.Segment(), uint16_t(BusyOffset(record))));
     m.machine.setVector(VectorOfIrq(7), clearer);
     SetMasks(m.machine, 0x0000);
     pcsim::HandlerWatch& irq7 = m.machine.watchVector(VectorOfIrq(7));
 
+    // A handler inside its busy section further down the stack, which no
+    // command line makes: its busy byte set directly in the installed copy.
     m.copy.SetByte(BusyOffset(record), 0xFF);
     const uint64_t clearAt = m.machine.instructions() + 30000;
     m.machine.raiseIrqAt(7, clearAt);
@@ -234,7 +264,7 @@ TEST_P(RemoveRequestWait, ReturnsOnlyOnceTheBusyHandlerIsIdle)
     EXPECT_GE(call.returnedAt, irq7.calls[0].returnedAt) << "the reply came before the handler was idle";
     EXPECT_GE(irq7.calls[0].enteredAt, clearAt);
     DriverRegisters expected = in;
-    RemoveRequestReply(expected, 0xFF, 0x02F8, 0x0B0F);
+    RemoveRequestReply(expected, m.copy, 0xFF, kCom2, kCom2Saved);
     expected.flags = in.flags;
     EXPECT_TRUE(SameRegisters(*call.exit, expected)) << pcsim::toString(*call.exit);
     EXPECT_EQ(m.copy.Byte(kPassThrough), 0xFF);
@@ -253,8 +283,8 @@ TEST(MultiplexService, AnEmptyVectorBecomesBareReturnSoAFreeIdentifierAnswersZer
     config.multiplexVector = pcsim::MultiplexVector::Empty;
     Machine machine(config);
     ASSERT_TRUE(machine.vector(0x2F).isNull());
-    ResidentCopy copy(machine);
-    copy.Install({.multiplexId = 0xC0});
+    InstalledCopy copy(machine);
+    EXPECT_EQ(copy.MultiplexId(), 0xC0);
     EXPECT_EQ(copy.PreviousHandler(kMultiplexRecord), copy.Entry("BareReturn"));
 
     for (const uint16_t ax : {0xC100, 0xD500, 0xFF00}) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "machine_view.h"
-#include "resident_copy.h"
+#include "installed_copy.h"
 
 namespace velotar::test {
 namespace {
@@ -21,20 +21,21 @@ constexpr uint16_t kMaskSecondary = 0xA1;
 // (hardware, software) and `routine` on the software line's vector.
 struct OneInterrupt {
     OneInterrupt(int hardware, int software, const RoutineScript& script, uint16_t masks = 0x0000)
-        : machine(WithoutTimer()), routine(machine.installRoutine(VectorOfIrq(software), script)), copy(machine)
+        : machine(WithoutTimer()),
+          routine(machine.installRoutine(VectorOfIrq(software), script)),
+          copy(machine, {.hardwareIrq = hardware, .softwareIrq = software})
     {
-        copy.Install({.hardwareIrq = hardware, .softwareIrq = software});
         SetMasks(machine, masks);
         watch = &machine.watchVector(VectorOfIrq(hardware));
         machine.portLog().clear();
         machine.raiseIrq(hardware);
         machine.idle(5000);
     }
-    std::vector<pcsim::PortAccess> Resident() const { return AccessesFrom(machine, ResidentCopy::kSegment); }
+    std::vector<pcsim::PortAccess> Resident() const { return AccessesFrom(machine, copy.Segment()); }
 
     Machine machine;
     pcsim::SoftwareRoutine& routine;
-    ResidentCopy copy;
+    InstalledCopy copy;
     pcsim::HandlerWatch* watch = nullptr;
 };
 
@@ -177,8 +178,7 @@ TEST_P(InterruptWindow, StaysClosedUpToTheReturnOnEveryPath)
     script.eoiFor(c.software).raiseIrq(kOther);
     pcsim::SoftwareRoutine& routine = machine.installRoutine(VectorOfIrq(c.software), script);
     pcsim::SoftwareRoutine& other = machine.installRoutine(VectorOfIrq(kOther), RoutineScript().eoiFor(kOther));
-    ResidentCopy copy(machine);
-    copy.Install({.hardwareIrq = c.hardware, .softwareIrq = c.software});
+    InstalledCopy copy(machine, {.hardwareIrq = c.hardware, .softwareIrq = c.software});
     SetMasks(machine, 0x0000);
     pcsim::HandlerWatch& device = machine.watchVector(VectorOfIrq(c.hardware));
     pcsim::HandlerWatch& pending = machine.watchVector(VectorOfIrq(kOther));
@@ -191,7 +191,7 @@ TEST_P(InterruptWindow, StaysClosedUpToTheReturnOnEveryPath)
     ASSERT_EQ(device.calls.size(), 1u);
     ASSERT_EQ(pending.calls.size(), 1u);
     ASSERT_TRUE(device.calls[0].returned());
-    EXPECT_NE(pending.calls[0].entry.cs, ResidentCopy::kSegment)
+    EXPECT_NE(pending.calls[0].entry.cs, copy.Segment())
         << "pending line taken inside the handler at " << pcsim::toString(pending.calls[0].entry.csip());
     EXPECT_EQ(pending.calls[0].entry.csip(), device.calls[0].exit->csip());
     EXPECT_TRUE(device.calls[0].preservedEverything());
@@ -262,8 +262,7 @@ TEST(RoutineLookup, ARoutinePutOnTheSoftwareVectorLaterIsReachedAtTheNextInterru
 {
     Machine machine(WithoutTimer());
     pcsim::SoftwareRoutine& first = machine.installRoutine(VectorOfIrq(5), RoutineScript().eoiPrimary());
-    ResidentCopy copy(machine);
-    copy.Install({.hardwareIrq = 10, .softwareIrq = 5});
+    InstalledCopy copy(machine, {.hardwareIrq = 10, .softwareIrq = 5});
     SetMasks(machine, 0x0000);
 
     machine.raiseIrq(10);
@@ -297,11 +296,12 @@ TEST_P(BusyHandler, DropsTheInterruptButEndsItOnItsOwnControllerSoTheLinesStayAl
                                                              RoutineScript().eoiFor(c.software));
     pcsim::SoftwareRoutine& lower = machine.installRoutine(VectorOfIrq(c.lowerLine),
                                                            RoutineScript().eoiFor(c.lowerLine));
-    ResidentCopy copy(machine);
-    copy.Install({.hardwareIrq = c.hardware, .softwareIrq = c.software});
+    InstalledCopy copy(machine, {.hardwareIrq = c.hardware, .softwareIrq = c.software});
     SetMasks(machine, 0x0000);
     pcsim::HandlerWatch& watch = machine.watchVector(VectorOfIrq(c.hardware));
 
+    // The handler as it is while it runs further down the stack, which no
+    // command line makes: its busy byte set directly in the installed copy.
     copy.SetByte(BusyOffset(kHardwareRecord), 0xFF);
     machine.portLog().clear();
     machine.raiseIrq(c.hardware);
@@ -311,8 +311,8 @@ TEST_P(BusyHandler, DropsTheInterruptButEndsItOnItsOwnControllerSoTheLinesStayAl
     EXPECT_TRUE(watch.calls[0].preservedEverything());
     EXPECT_EQ(routine.calls, 0u);
     // No mask access, only the end of interrupt on the line's own controller.
-    EXPECT_EQ(WritesIn(AccessesFrom(machine, ResidentCopy::kSegment)), c.eoi);
-    EXPECT_TRUE(ReadsIn(AccessesFrom(machine, ResidentCopy::kSegment)).empty());
+    EXPECT_EQ(WritesIn(AccessesFrom(machine, copy.Segment())), c.eoi);
+    EXPECT_TRUE(ReadsIn(AccessesFrom(machine, copy.Segment())).empty());
     EXPECT_EQ(machine.pic().primary.isr, 0);
     EXPECT_EQ(machine.pic().secondary.isr, 0);
     EXPECT_EQ(copy.Byte(BusyOffset(kHardwareRecord)), 0xFF) << "the busy byte belongs to the handler below";
@@ -344,8 +344,7 @@ TEST(BusyHandler, ADeviceInterruptDuringARoutineThatEnablesInterruptsIsAcknowled
     Machine machine(WithoutTimer());
     pcsim::SoftwareRoutine& routine = machine.installRoutine(
         VectorOfIrq(4), RoutineScript().eoiFor(4).enableInterrupts().raiseIrq(3).spend(40).disableInterrupts());
-    ResidentCopy copy(machine);
-    copy.Install({.hardwareIrq = 3, .softwareIrq = 4});
+    InstalledCopy copy(machine, {.hardwareIrq = 3, .softwareIrq = 4});
     SetMasks(machine, 0x0000);
     pcsim::HandlerWatch& watch = machine.watchVector(VectorOfIrq(3));
 
@@ -376,8 +375,7 @@ TEST(BusyHandler, MaskFollowerRunsInsideARoutineThatEnablesInterrupts)
     pcsim::SoftwareRoutine& routine = machine.installRoutine(
         VectorOfIrq(4),
         RoutineScript().maskLine(4).enableInterrupts().raiseIrq(0).spend(40).disableInterrupts().eoiFor(4));
-    ResidentCopy copy(machine);
-    copy.Install({.hardwareIrq = 3, .softwareIrq = 4});
+    InstalledCopy copy(machine, {.hardwareIrq = 3, .softwareIrq = 4});
     SetMasks(machine, 0x0000);
     pcsim::HandlerWatch& device = machine.watchVector(VectorOfIrq(3));
     pcsim::HandlerWatch& timer = machine.watchVector(0x08);
@@ -399,7 +397,7 @@ TEST(BusyHandler, MaskFollowerRunsInsideARoutineThatEnablesInterrupts)
     // The follower masked the device's line during the routine; the handler
     // saw the change from its snapshot and wrote the followed word again.
     std::vector<PortWrite> maskWrites;
-    for (const PortWrite& w : WritesIn(AccessesFrom(machine, ResidentCopy::kSegment))) {
+    for (const PortWrite& w : WritesIn(AccessesFrom(machine, copy.Segment()))) {
         if (w.port == kMaskPrimary || w.port == kMaskSecondary)
             maskWrites.push_back(w);
     }

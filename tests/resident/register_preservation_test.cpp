@@ -7,10 +7,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "machine_view.h"
 #include "register_driver.h"
-#include "resident_copy.h"
+#include "installed_copy.h"
 
 namespace velotar::test {
 namespace {
@@ -32,7 +33,7 @@ struct PathCase {
     int software;
     uint16_t masks;
     RoutineScript routine;                     // on the software line's vector
-    std::function<void(ResidentCopy&)> state;  // block bytes set before the run
+    std::function<void(InstalledCopy&)> state;  // the copy's state before the run
     bool reachesRoutine;
     bool passThrough;   // the hardware vector's previous handler serves it
     uint16_t ownBytes;  // the handler's own stack bytes beyond the frame, outside any called handler
@@ -78,11 +79,11 @@ Observed RunPath(const PathCase& c, bool installed)
     pcsim::SoftwareRoutine& software = machine.installRoutine(VectorOfIrq(c.software), routine);
     pcsim::SoftwareRoutine& previous = machine.installRoutine(VectorOfIrq(c.hardware),
                                                               RoutineScript().recordRegisters().eoiFor(c.hardware));
-    ResidentCopy copy(machine);
+    std::optional<InstalledCopy> copy;
     if (installed) {
-        copy.Install({.hardwareIrq = c.hardware, .softwareIrq = c.software});
+        copy.emplace(machine, CopySettings{.hardwareIrq = c.hardware, .softwareIrq = c.software});
         if (c.state)
-            c.state(copy);
+            c.state(*copy);
     }
     SetMasks(machine, c.masks);
 
@@ -105,7 +106,7 @@ Observed RunPath(const PathCase& c, bool installed)
     seen.routine = softwareWatch.calls;
     seen.recorded = software.recorded;
     seen.previous = previous.recorded;
-    seen.residentAccesses = AccessesFrom(machine, ResidentCopy::kSegment).size();
+    seen.residentAccesses = copy ? AccessesFrom(machine, copy->Segment()).size() : 0;
     return seen;
 }
 
@@ -175,10 +176,12 @@ TEST_P(Preservation, EveryRegisterAndFlagComeBackAndTheStackUseIsAFewWords)
     }
 }
 
+// A handler inside its busy section further down the stack, which no
+// command line makes: its busy byte set directly in the installed copy.
 const auto kSetBusy = [](unsigned record) {
-    return [record](ResidentCopy& copy) { copy.SetByte(BusyOffset(record), 0xFF); };
+    return [record](InstalledCopy& copy) { copy.SetByte(BusyOffset(record), 0xFF); };
 };
-const auto kSuspend = [](ResidentCopy& copy) { copy.SetByte(kPassThrough, 0xFF); };
+const auto kSuspend = [](InstalledCopy& copy) { copy.Suspend(); };
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

@@ -1,10 +1,10 @@
-// The 86-byte signature as the real VELOTAR.EXE checks it: a hand-installed
-// copy that answers InstallCheck on C0h is recognised only when every byte
-// of its text equals the program's own.
+// The 86-byte signature as the real VELOTAR.EXE checks it: a copy installed
+// on C0h is recognised by a second run only when every byte of its text
+// equals the program's own.
 #include <gtest/gtest.h>
 
 #include "machine_view.h"
-#include "resident_copy.h"
+#include "installed_copy.h"
 #include "support/velotar_start.h"
 
 namespace velotar::test {
@@ -15,7 +15,7 @@ using pcsim::Machine;
 constexpr uint8_t kCopyId = 0xC0;
 
 struct Installation {
-    Installation() : machine(WithoutTimer()), copy(machine) { copy.Install({.multiplexId = kCopyId}); }
+    Installation() : machine(WithoutTimer()), copy(machine) {}
     pcsim::RunResult Run()
     {
         const VelotarOutcome outcome = StartVelotar(machine, {.tail = "/I10 /I5"});
@@ -24,7 +24,7 @@ struct Installation {
     }
 
     Machine machine;
-    ResidentCopy copy;
+    InstalledCopy copy;
 };
 
 TEST(Signature, AnIdenticalCopyIsRecognisedAsInstalled)
@@ -41,6 +41,9 @@ class OneByteDiffers : public testing::TestWithParam<unsigned> {};
 TEST_P(OneByteDiffers, IsAnotherProgramAndTheNextIdentifierIsTaken)
 {
     Installation i;
+    ASSERT_EQ(i.copy.MultiplexId(), kCopyId);
+    // A copy of another build or another program, which no command line
+    // makes: one byte of the installed copy's text changed directly.
     const unsigned at = GetParam();
     i.copy.SetByte(at, uint8_t(i.copy.Byte(at) ^ 0x20));
 
