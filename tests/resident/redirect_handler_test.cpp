@@ -256,6 +256,75 @@ INSTANTIATE_TEST_SUITE_P(HardwareSoftwarePairs, DeviceInterruptsAgain,
                          });
 // clang-format on
 
+// A routine that comes back with interrupts enabled (STI, then RETF 2 past
+// the flags of its frame): the handler disables them again before its mask
+// write, so a device interrupt that arrives during the write still waits
+// for the return. The first run finds when the write begins; the second
+// raises the device's line exactly then.
+struct ReturnsWithInterruptsEnabled {
+    static constexpr int kHardware = 3;
+    static constexpr int kSoftware = 4;
+
+    // The routine changes a mask, sends its EOI and chains to STI; RETF 2.
+    static pcsim::SoftwareRoutine& PutRoutine(Machine& machine)
+    {
+        const pcsim::FarPtr stiRetf2{0x9000, 0x0000};
+        machine.writeBytes(stiRetf2, {0xFB, 0xCA, 0x02, 0x00});
+        machine.setVector(VectorOfIrq(kSoftware), stiRetf2);
+        return machine.installRoutine(VectorOfIrq(kSoftware),
+                                      RoutineScript().maskLine(6).eoiFor(kSoftware).chainToPrevious());
+    }
+    ReturnsWithInterruptsEnabled()
+        : machine(WithoutTimer()),
+          routine(PutRoutine(machine)),
+          copy(machine, {.hardwareIrq = kHardware, .softwareIrq = kSoftware}),
+          watch(machine.watchVector(VectorOfIrq(kHardware)))
+    {
+        SetMasks(machine, 0x0000);
+    }
+
+    Machine machine;
+    pcsim::SoftwareRoutine& routine;
+    InstalledCopy copy;
+    pcsim::HandlerWatch& watch;
+};
+
+TEST(DeviceInterruptsAgain, DuringTheMaskWriteAfterARoutineThatReturnedWithInterruptsEnabled)
+{
+    using Run = ReturnsWithInterruptsEnabled;
+    constexpr int kHardware = Run::kHardware;
+
+    Run probe;
+    probe.machine.traceInstructions(true);
+    const uint64_t raisedAt = probe.machine.instructions();
+    probe.machine.raiseIrq(kHardware);
+    probe.machine.idle(5000);
+    ASSERT_EQ(probe.routine.calls, 1u);
+    const pcsim::FarPtr write = probe.copy.Entry("WriteMaskRegisters");
+    uint64_t writeAt = 0;
+    for (const pcsim::ExecutedInstruction& i : probe.machine.executedInstructions()) {
+        if (i.where == write) {
+            writeAt = i.at;
+            break;
+        }
+    }
+    ASSERT_NE(writeAt, 0u) << "the routine's mask change was not written";
+
+    Run run;
+    const uint64_t start = run.machine.instructions();
+    run.machine.raiseIrq(kHardware);
+    run.machine.raiseIrqAt(kHardware, start + (writeAt - raisedAt));
+    run.machine.idle(5000);
+
+    EXPECT_EQ(run.routine.calls, 2u) << "the second interrupt was dropped";
+    ASSERT_EQ(run.watch.calls.size(), 2u);
+    ASSERT_TRUE(run.watch.calls[0].returned());
+    EXPECT_EQ(run.watch.calls[1].entry.csip(), run.watch.calls[0].exit->csip());
+    EXPECT_TRUE(run.watch.calls[0].preservedEverything());
+    EXPECT_EQ(run.machine.pic().primary.isr, 0);
+    EXPECT_EQ(run.copy.Byte(BusyOffset(kHardwareRecord)), 0x00);
+}
+
 // ---- The routine is looked up at every interrupt --------------------------
 
 TEST(RoutineLookup, ARoutinePutOnTheSoftwareVectorLaterIsReachedAtTheNextInterrupt)
