@@ -10,6 +10,13 @@ find_program(GNU_LD NAMES ld.bfd ld REQUIRED)
 set(VELOTAR_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 file(MAKE_DIRECTORY ${VELOTAR_DOS_DIR})
 
+# The project's version (project() in CMakeLists.txt) as version.h, which
+# the transient C++ finds in the dos directory.
+configure_file(${CMAKE_SOURCE_DIR}/console/version.h.in ${VELOTAR_DOS_DIR}/version.h @ONLY)
+list(APPEND MSP430_CXX_FLAGS -I${VELOTAR_DOS_DIR})
+# The same version for scripts/release.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/velotar_version.txt CONTENT "@PROJECT_VERSION@\n" @ONLY)
+
 # Includes point downward only: machine < resident < console < config <
 # control < companion (VELOCTL, above them all). The build stops at the first
 # upward include.
