@@ -38,6 +38,19 @@ add_custom_command(
     COMMENT "Checking that includes point downward"
     VERBATIM)
 
+# VELOTAR's switch list, which tests/release checks the manual against,
+# names the letters the parser takes, no more and no fewer.
+set(VELOTAR_SWITCH_CHECK ${VELOTAR_DOS_DIR}/switch_list.stamp)
+add_custom_command(
+    OUTPUT ${VELOTAR_SWITCH_CHECK}
+    COMMAND ${CMAKE_COMMAND} -DPARSER=${CMAKE_SOURCE_DIR}/config/switch_parser.cpp
+            -DLIST=${CMAKE_SOURCE_DIR}/config/switches.txt -DSTAMP=${VELOTAR_SWITCH_CHECK}
+            -P ${CMAKE_SOURCE_DIR}/cmake/SwitchList.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/config/switch_parser.cpp ${CMAKE_SOURCE_DIR}/config/switches.txt
+            ${CMAKE_SOURCE_DIR}/cmake/SwitchList.cmake
+    COMMENT "Checking config/switches.txt against the switch parser"
+    VERBATIM)
+
 # The shared layouts, as NASM constants and as the linker script's layout.ld
 # (found through -L in the build's dos directory).
 set(VELOTAR_ASM_OFFSETS ${VELOTAR_DOS_DIR}/asm_offsets.inc)
@@ -136,5 +149,5 @@ endfunction()
 set(VELOTAR_EXE ${CMAKE_BINARY_DIR}/VELOTAR.EXE)
 set(VELOTAR_MAP ${CMAKE_BINARY_DIR}/VELOTAR.MAP)
 velotar_link_exe(${VELOTAR_EXE} ${VELOTAR_MAP} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld ${velotar_objects})
-add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE} ${VELOTAR_INCLUDE_CHECK})
+add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE} ${VELOTAR_INCLUDE_CHECK} ${VELOTAR_SWITCH_CHECK})
 add_dependencies(velotar msp430_registers)

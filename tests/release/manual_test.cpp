@@ -109,8 +109,10 @@ TEST(Manual, DescribesEverySwitchOfVelotar)
         if (line.empty() || line[0] == '#') {
             continue;
         }
+        // "<letters> <name>": the name is the line's last word.
+        const std::string name = line.substr(line.find_last_of(' ') + 1);
         ++switches;
-        EXPECT_NE(body.find(line), std::string::npos) << line << " is not described";
+        EXPECT_NE(body.find(name), std::string::npos) << name << " is not described";
     }
     EXPECT_GT(switches, 0u) << "the list of switches is empty";
 }
