@@ -10,6 +10,13 @@ find_program(GNU_LD NAMES ld.bfd ld REQUIRED)
 set(VELOTAR_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 file(MAKE_DIRECTORY ${VELOTAR_DOS_DIR})
 
+# The project's version (project() in CMakeLists.txt) as version.h, which
+# the transient C++ finds in the dos directory.
+configure_file(${CMAKE_SOURCE_DIR}/console/version.h.in ${VELOTAR_DOS_DIR}/version.h @ONLY)
+list(APPEND MSP430_CXX_FLAGS -I${VELOTAR_DOS_DIR})
+# The same version for scripts/release.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/velotar_version.txt CONTENT "@PROJECT_VERSION@\n" @ONLY)
+
 # Includes point downward only: machine < resident < console < config <
 # control < companion (VELOCTL, above them all). The build stops at the first
 # upward include.
@@ -29,6 +36,19 @@ add_custom_command(
             -P ${CMAKE_SOURCE_DIR}/cmake/IncludeDirection.cmake
     DEPENDS ${velotar_layer_files} ${CMAKE_SOURCE_DIR}/cmake/IncludeDirection.cmake
     COMMENT "Checking that includes point downward"
+    VERBATIM)
+
+# VELOTAR's switch list, which tests/release checks the manual against,
+# names the letters the parser takes, no more and no fewer.
+set(VELOTAR_SWITCH_CHECK ${VELOTAR_DOS_DIR}/switch_list.stamp)
+add_custom_command(
+    OUTPUT ${VELOTAR_SWITCH_CHECK}
+    COMMAND ${CMAKE_COMMAND} -DPARSER=${CMAKE_SOURCE_DIR}/config/switch_parser.cpp
+            -DLIST=${CMAKE_SOURCE_DIR}/config/switches.txt -DSTAMP=${VELOTAR_SWITCH_CHECK}
+            -P ${CMAKE_SOURCE_DIR}/cmake/SwitchList.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/config/switch_parser.cpp ${CMAKE_SOURCE_DIR}/config/switches.txt
+            ${CMAKE_SOURCE_DIR}/cmake/SwitchList.cmake
+    COMMENT "Checking config/switches.txt against the switch parser"
     VERBATIM)
 
 # The shared layouts, as NASM constants and as the linker script's layout.ld
@@ -129,5 +149,5 @@ endfunction()
 set(VELOTAR_EXE ${CMAKE_BINARY_DIR}/VELOTAR.EXE)
 set(VELOTAR_MAP ${CMAKE_BINARY_DIR}/VELOTAR.MAP)
 velotar_link_exe(${VELOTAR_EXE} ${VELOTAR_MAP} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld ${velotar_objects})
-add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE} ${VELOTAR_INCLUDE_CHECK})
+add_custom_target(velotar ALL DEPENDS ${VELOTAR_EXE} ${VELOTAR_INCLUDE_CHECK} ${VELOTAR_SWITCH_CHECK})
 add_dependencies(velotar msp430_registers)

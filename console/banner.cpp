@@ -5,11 +5,14 @@
 #include "console/notice_line.h"
 #include "console/stored_text.h"
 #include "machine/machine.h"
+#include "version.h"
 
 constinit const StoredText<12> bannerTitle = MakeStoredText("Velotar (tm)");
-constinit const StoredText<15> versionText = MakeStoredText("    Version 1.1");
+// VELOTAR_VERSION comes from the build (version.h.in).
+static constexpr char kVersionLine[] = "    Version " VELOTAR_VERSION;
+constinit const StoredText<sizeof kVersionLine - 1> versionText = MakeStoredText(kVersionLine);
 
-static_assert(sizeof(bannerTitle) == 12 + 2 && sizeof(versionText) == 15 + 2);
+static_assert(sizeof(bannerTitle) == 12 + 2);
 static_assert(sizeof(bannerTitle.text) + sizeof(versionText.text) <= kBannerTextsMaxBytes);
 static_assert(kBannerBoxMaxBytes <= kWorkBufferBytes);
 

@@ -1,28 +1,25 @@
 // docs/VELOTAR.TXT, the manual that goes into the DOS archive: plain code
-// page 437 text that TYPE VELOTAR.TXT | MORE shows well, and a description
-// of every switch and errorlevel of both programs, taken from the programs'
-// own tables.
+// page 437 text that TYPE VELOTAR.TXT | MORE shows well, a description of
+// every switch and errorlevel of both programs, taken from the programs' own
+// tables, the surprises a new user meets, and the version, licence and
+// history, the version taken from the project's (VELOTAR_VERSION). And
+// CHANGES.md, the history, with that version first.
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "companion/companion.h"
 #include "companion/switches.h"
 #include "control/fatal_message.h"
+#include "dos_text.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using velotar::test::DosLines;
+using velotar::test::DosTextFaults;
+using velotar::test::ReadFile;
 
 const std::string& Manual()
 {
@@ -30,22 +27,10 @@ const std::string& Manual()
     return text;
 }
 
-// The lines without their CR LF.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
-        lines.push_back(text.substr(start, at - start));
-        start = at + 2;
-    }
-    return lines;
-}
-
 // The lines of the part that opens with the heading "<number>. <title>".
 std::vector<std::string> Part(const std::string& heading)
 {
-    const std::vector<std::string> lines = Lines(Manual());
+    const std::vector<std::string> lines = DosLines(Manual());
     std::vector<std::string> part;
     bool inside = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -57,6 +42,20 @@ std::vector<std::string> Part(const std::string& heading)
         }
     }
     return part;
+}
+
+// The part's lines joined into one text, each line's leading blanks cut,
+// so that a phrase may run across a line break.
+std::string PartText(const std::string& heading)
+{
+    std::string text;
+    for (const std::string& line : Part(heading)) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start != std::string::npos) {
+            text += line.substr(start) + " ";
+        }
+    }
+    return text;
 }
 
 // True when one of the lines lists the errorlevel: "  <level>  <meaning>".
@@ -73,25 +72,9 @@ bool ListsLevel(const std::vector<std::string>& lines, unsigned level)
 
 TEST(Manual, PlainCodePage437WithDosLineEnds)
 {
-    const std::string& text = Manual();
-    ASSERT_FALSE(text.empty());
-    ASSERT_GE(text.size(), 2u);
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << "the last line has no CR LF";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '\r') {
-            EXPECT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "a CR without LF at byte " << i;
-        } else if (c == '\n') {
-            EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "an LF without CR at byte " << i;
-        } else {
-            // Printable ASCII: code page 437's lower half, and never part of
-            // a UTF-8 sequence.
-            EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << "byte " << i << " is " << unsigned(c);
-        }
-    }
-    const std::vector<std::string> lines = Lines(text);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_LE(lines[i].size(), 79u) << "line " << i + 1 << ": " << lines[i];
+    ASSERT_FALSE(Manual().empty());
+    for (const std::string& fault : DosTextFaults(Manual(), 79)) {
+        ADD_FAILURE() << fault;
     }
 }
 
@@ -109,8 +92,10 @@ TEST(Manual, DescribesEverySwitchOfVelotar)
         if (line.empty() || line[0] == '#') {
             continue;
         }
+        // "<letters> <name>": the name is the line's last word.
+        const std::string name = line.substr(line.find_last_of(' ') + 1);
         ++switches;
-        EXPECT_NE(body.find(line), std::string::npos) << line << " is not described";
+        EXPECT_NE(body.find(name), std::string::npos) << name << " is not described";
     }
     EXPECT_GT(switches, 0u) << "the list of switches is empty";
 }
@@ -144,6 +129,76 @@ TEST(Manual, ListsEveryErrorlevel)
     }
     EXPECT_FALSE(ListsLevel(velotar, 4));
     EXPECT_FALSE(ListsLevel(veloctl, 4));
+}
+
+// The behaviours a new user trips over, each with the words that show the
+// "Good to know" part names it.
+struct Surprise {
+    const char* name;
+    std::vector<std::string> phrases;
+};
+
+std::ostream& operator<<(std::ostream& out, const Surprise& surprise)
+{
+    return out << surprise.name;
+}
+
+class GoodToKnow : public ::testing::TestWithParam<Surprise> {};
+
+TEST_P(GoodToKnow, NamesTheSurprise)
+{
+    const std::string text = PartText("10. Good to know");
+    ASSERT_FALSE(text.empty()) << "no part \"10. Good to know\"";
+    for (const std::string& phrase : GetParam().phrases) {
+        EXPECT_NE(text.find(phrase), std::string::npos) << "\"" << phrase << "\" is not in the part";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Surprises, GoodToKnow, ::testing::Values(
+    Surprise{"ScreenScrolledAndKeysDiscarded", {"26 line feeds", "discards every key"}},
+    Surprise{"ConflictMessagesBeepAndWait", {"/0 together with /Aaaa", "beeps", "waits for a key",
+                                             "goes on installing"}},
+    Surprise{"OnlyOneSerialPort", {"Only one serial port is ever silenced", "A second port switch is accepted and ignored",
+                                   "a third one is a wrong command line"}},
+    Surprise{"ZulcomNameFound", {"MYZULCOM2=/A2E0 counts as ZULCOM2", "in any case"}},
+    Surprise{"ZulcomStandardAddress", {"standard address of COMn", "changes nothing", "becomes COMn's address"}},
+    Surprise{"ZulcomIrq", {"A right /I in a variable has no effect", "stops the program"}},
+    Surprise{"ZulcomRemoveAndHelp", {"/D and /? in a variable act as on the command line", "SET ZULCOM1=/D"}},
+    Surprise{"ZulcomWithoutDigit", {"A ZULCOM not followed by 1 to 8",
+                                    " - WARNING: ignored. Invalid environment variable."}},
+    Surprise{"RemoveAnywhere", {"/D anywhere makes the run a removal", "Only /? (the usage text) and a wrong "
+                                                                       "command line come first"}},
+    Surprise{"ComWithoutAddress", {"A COM number without a known address silences nothing", "no message"}},
+    Surprise{"InterruptMeansIrq", {"\"interrupt 5\" in the installation text means IRQ 5", "not the INT number"}},
+    Surprise{"WhatOffLeaves", {"What VELOCTL /OFF leaves in place", "stays silenced", "stays closed",
+                               "mask stays as it is"}}),
+    [](const ::testing::TestParamInfo<Surprise>& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(Manual, NamesItsVersionLicenceAndHistory)
+{
+    const std::string text = PartText("11. Version, licence and history");
+    EXPECT_NE(text.find("version " VELOTAR_VERSION "."), std::string::npos) << text;
+    EXPECT_NE(text.find("MIT licence"), std::string::npos) << text;
+    EXPECT_NE(text.find("LICENSE.TXT"), std::string::npos) << text;
+    EXPECT_NE(text.find("CHANGES.TXT"), std::string::npos) << text;
+}
+
+// What only a developer needs stays out: the manual names no script of the
+// source tree.
+TEST(Manual, NamesNoDeveloperScript)
+{
+    EXPECT_EQ(Manual().find("scripts/"), std::string::npos);
+}
+
+// CHANGES.md: the newest version first, and that is the project's.
+TEST(History, BeginsWithTheProjectsVersion)
+{
+    const std::string history = ReadFile(CHANGES_TEXT);
+    const std::size_t heading = history.find("\n## ");
+    ASSERT_NE(heading, std::string::npos) << "no version heading";
+    EXPECT_EQ(history.substr(heading + 4, std::string(VELOTAR_VERSION).size() + 1), VELOTAR_VERSION " ");
 }
 
 }  // namespace
