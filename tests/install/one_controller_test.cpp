@@ -52,7 +52,9 @@ TEST(OneController, AWholeLifeLeavesTheNmiMaskAlone)
     pcsim::HandlerWatch& device = m.watchVector(VectorOfIrq(kDeviceIrq));
     pcsim::SoftwareRoutine& software = m.installRoutine(VectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
     const MachineSnapshot before = Snapshot(m);
-    ASSERT_EQ(RunVelotar(m, "/I3 /I4").ending, Ending::KeepResident);
+    const pcsim::RunResult install = RunVelotar(m, "/I3 /I4");
+    ASSERT_EQ(install.ending, Ending::KeepResident);
+    const std::uint16_t psp = install.psp;
     m.out(0x21, 0x00);
 
     // A redirected interrupt with the masks unchanged.
@@ -78,7 +80,13 @@ TEST(OneController, AWholeLifeLeavesTheNmiMaskAlone)
     m.idle(200);
     EXPECT_EQ(masking.calls, 1u);
     EXPECT_EQ(m.pic().primary.imr, 1u << 6);
-    EXPECT_FALSE(m.portLog().since(from).empty());
+    std::vector<std::uint8_t> copyWrites;
+    for (const pcsim::PortAccess& a : m.portLog().since(from)) {
+        if (a.isOut && a.port == 0x21 && a.at.segment == ImageSegment(psp)) {
+            copyWrites.push_back(std::uint8_t(a.value));
+        }
+    }
+    EXPECT_EQ(copyWrites, std::vector<std::uint8_t>{1u << 6});
     m.out(0x21, 0x00);
 
     // The busy path: the routine raises the device's line again and opens
