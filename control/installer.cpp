@@ -15,6 +15,7 @@
 #include "control/installation_report.h"
 #include "control/irq_vector.h"
 #include "control/program.h"
+#include "control/secondary_ports.h"
 #include "control/serial_port.h"
 #include "control/vector_values.h"
 #include "machine/machine.h"
@@ -42,8 +43,9 @@ void CheckIrqPair()
     }
 }
 
-// Everything the handlers read about the pair and the port,
-// and the software vector into RedirectHandler's INT operand, before any
+// Everything the handlers read about the pair and the port, the software
+// vector into RedirectHandler's INT operand, and on a machine with one
+// controller the handlers' accesses to port A1h taken out, before any
 // vector is hooked.
 void FillResidentBlock()
 {
@@ -61,6 +63,9 @@ void FillResidentBlock()
     block.softwareBit = MaskBitOfIrq(softwareIrq);
     block.vectors[kHardwareRecord].vectorNumber = VectorOfIrq(hardwareIrq);
     softwareVector = VectorOfIrq(softwareIrq);
+    if (machineClass.twoControllers == kFlagOff) {
+        LeaveSecondaryPortsAlone();
+    }
 }
 
 // The identifier search needs a handler on the multiplex vector;

@@ -1,7 +1,8 @@
 // Prints the instructions one installation of VELOTAR.EXE takes in pcsim
 // (from load to staying resident, the timer off) on an 8086, a 286 and a
-// 386, for a one-controller and a two-controller pair, and the size of the
-// executable, of its transient code and of its read-only data and data.
+// 386, for a one-controller pair (on the XT board) and two-controller pairs
+// (on the AT's), and the size of the executable, of its transient code and
+// of its read-only data and data.
 #include <cstdio>
 #include <filesystem>
 
@@ -13,11 +14,13 @@ namespace {
 struct Pair {
     const char* tail;
     std::uint8_t model;
+    pcsim::Board board;
 };
 
 std::uint64_t Installation(pcsim::CpuKind cpu, const Pair& pair)
 {
     pcsim::MachineConfig config;
+    config.board = pair.board;
     config.cpu = cpu;
     config.systemConfig.model = pair.model;
     config.timerPeriod = 0;
@@ -42,7 +45,9 @@ std::uint32_t SectionBytes(const velotar::test::VelotarMap& map, const char* sec
 
 int main()
 {
-    const Pair pairs[] = {{"/I5 /I4", 0xFC}, {"/I10 /I5", 0xFC}, {"/I3 /I4", 0xFE}};
+    const Pair pairs[] = {{"/I5 /I4", 0xFC, pcsim::Board::At},
+                          {"/I10 /I5", 0xFC, pcsim::Board::At},
+                          {"/I3 /I4", 0xFE, pcsim::Board::Xt}};
     const struct {
         const char* name;
         pcsim::CpuKind cpu;

@@ -106,6 +106,7 @@ pcsim::MachineConfig IsaMachine()
 pcsim::MachineConfig OneControllerMachine(std::uint8_t model)
 {
     pcsim::MachineConfig config = IsaMachine();
+    config.board = pcsim::Board::Xt;
     config.systemConfig.model = model;
     return config;
 }

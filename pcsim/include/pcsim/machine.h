@@ -159,6 +159,9 @@ public:
     // ---- Devices -------------------------------------------------------
     PicState pic() const;
     Pic& picDevice();
+    // The XT board's NMI mask latch (ports A0h-BFh) as last written; none
+    // on an AT.
+    std::optional<uint8_t> nmiMask() const;
     // The UART at `base`, or nullptr.
     Uart* uart(uint16_t base);
     // The UART at `base` signals an event; it raises the UART's IRQ line when

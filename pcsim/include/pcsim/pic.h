@@ -1,6 +1,8 @@
-// Two 8259A programmable interrupt controllers as wired in an AT: the
+// The 8259A programmable interrupt controllers.  As wired in an AT: the
 // primary at ports 20h/21h (IRQ 0-7, vectors 08h-0Fh), the secondary at
 // A0h/A1h (IRQ 8-15, vectors 70h-77h) cascaded into the primary's line 2.
+// As wired in a PC or XT: the primary alone, its line 2 a line like the
+// others, nothing at A0h/A1h.
 //
 // Modelled: the request (IRR), in-service (ISR) and mask (IMR) registers;
 // fixed priority (line 0 highest); edge requests latched in IRR until the
@@ -87,14 +89,24 @@ private:
     bool single_ = false;
 };
 
-// The pair, with the AT's wiring.
+// How the controllers are wired.
+enum class PicWiring {
+    Cascaded,  // the AT's pair
+    Single,    // the PC's and XT's one chip
+};
+
+// The controllers of one board.
 class Pic {
 public:
-    Pic() : primary_(0x08), secondary_(0x70) {}
+    explicit Pic(PicWiring wiring = PicWiring::Cascaded);
 
-    // A device raises line 0-15.  Line 2 is the cascade on an AT: a card
-    // raising the bus's IRQ 2 pin reaches the secondary's line 1 (IRQ 9),
-    // and that is what raising 2 does here.
+    PicWiring wiring() const { return wiring_; }
+    bool cascaded() const { return wiring_ == PicWiring::Cascaded; }
+
+    // A device raises a line.  On an AT, 0-15, and line 2 is the cascade:
+    // a card raising the bus's IRQ 2 pin reaches the secondary's line 1
+    // (IRQ 9), and that is what raising 2 does here.  On a single chip,
+    // 0-7, line 2 included; 8-15 do not exist and raise nothing.
     void raise(int line);
     // True while the primary's INT output is asserted.
     bool interruptPending() const;
@@ -102,6 +114,10 @@ public:
     // Call only when interruptPending().
     uint8_t acknowledge(int* irqOut = nullptr);
 
+    // Whether the controllers answer at `port`: 20h and 21h, and on an AT
+    // A0h and A1h.
+    bool decodes(uint16_t port) const;
+    // A port the controllers do not decode reads FFh; a write to one is lost.
     uint8_t read(uint16_t port) const;
     void write(uint16_t port, uint8_t value);
 
@@ -110,12 +126,15 @@ public:
     const std::vector<UnmodelledCommand>& unmodelledCommands() const { return unmodelled_; }
 
     PicChip& primary() { return primary_; }
+    // Without the secondary (a single chip), this one is never requested,
+    // never decoded, and shows IMR FFh: no line of it can interrupt.
     PicChip& secondary() { return secondary_; }
     // IRR of the primary shows line 2 while the secondary's output is up.
     PicState state() const;
 
 private:
-    bool secondaryOutput() const { return secondary_.pendingLine().has_value(); }
+    bool secondaryOutput() const { return cascaded() && secondary_.pendingLine().has_value(); }
+    PicWiring wiring_;
     PicChip primary_;
     PicChip secondary_;
     std::vector<UnmodelledCommand> unmodelled_;
