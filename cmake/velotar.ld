@@ -12,7 +12,7 @@
  * paragraphs.
  *
  * STACK_BYTES is the deepest stack use measured over the system tests (about
- * 200 bytes), plus 512 bytes for the hardware interrupt handlers of DOS and
+ * 130 bytes, /D), plus 512 bytes for the hardware interrupt handlers of DOS and
  * other programs that run on this stack, rounded up to 1 KiB
  * (tests/install/stack_depth_test.cpp checks that the depth plus the margin
  * still fits). The layout tests override it with --defsym

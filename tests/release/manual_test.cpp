@@ -1,7 +1,8 @@
 // docs/VELOTAR.TXT, the manual that goes into the DOS archive: plain code
-// page 437 text that TYPE VELOTAR.TXT | MORE shows well, and a description
-// of every switch and errorlevel of both programs, taken from the programs'
-// own tables.
+// page 437 text that TYPE VELOTAR.TXT | MORE shows well, a description of
+// every switch and errorlevel of both programs, taken from the programs' own
+// tables, and the memory each program needs as the build lays it out (also
+// in the README).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "companion/companion.h"
 #include "companion/switches.h"
 #include "control/fatal_message.h"
+#include "support/build_outputs.h"
 
 namespace {
 
@@ -144,6 +146,45 @@ TEST(Manual, ListsEveryErrorlevel)
     }
     EXPECT_FALSE(ListsLevel(velotar, 4));
     EXPECT_FALSE(ListsLevel(veloctl, 4));
+}
+
+// The text with every run of blanks and line ends as one blank, so that a
+// phrase is found wherever the lines wrap.
+std::string Flowing(const std::string& text)
+{
+    std::string flowing;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\r' || c == '\n';
+        if (!blank) {
+            flowing += c;
+        } else if (!flowing.empty() && flowing.back() != ' ') {
+            flowing += ' ';
+        }
+    }
+    return flowing;
+}
+
+// What DOS gives a program of ours, in whole KB: the PSP, then the image,
+// .bss and stack up to the top of the stack (the header asks for no more).
+unsigned NeededKilobytes(const velotar::test::VelotarMap& map)
+{
+    return (0x100 + map.At("__stack_top") + 1023) / 1024;
+}
+
+TEST(Manual, GivesTheMemoryEachProgramNeeds)
+{
+    const std::string velotar = std::to_string(NeededKilobytes(velotar::test::Map())) + " KB";
+    const std::string veloctl = std::to_string(NeededKilobytes(velotar::test::VeloctlMap())) + " KB";
+    const std::string manual = Flowing(Manual());
+    const std::string readme = Flowing(ReadFile(README_TEXT));
+    for (const std::string& phrase : {velotar + " of free memory to start", "upper memory block of " + velotar,
+                                      "needs " + veloctl + " of free memory while it runs"}) {
+        EXPECT_NE(manual.find(phrase), std::string::npos) << "the manual does not say: " << phrase;
+    }
+    for (const std::string& phrase : {"It needs " + velotar + " to start", "block as small as " + velotar,
+                                      "it needs " + veloctl + " of free memory while it runs"}) {
+        EXPECT_NE(readme.find(phrase), std::string::npos) << "the README does not say: " << phrase;
+    }
 }
 
 }  // namespace
