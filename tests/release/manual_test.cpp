@@ -131,7 +131,7 @@ TEST(Manual, DescribesEverySwitchOfVeloctl)
 }
 
 // VELOTAR: 0 for every ending with a text or a report, FatalExit's
-// index for the conditions found in the system; VELOCTL: its own levels.
+// code for the conditions found in the system; VELOCTL: its own levels.
 // Neither has a level 4 any more: no processor is refused.
 TEST(Manual, ListsEveryErrorlevel)
 {
