@@ -10,7 +10,7 @@ bits 16
 %include "msp430_registers.inc"
 
 global PrintString, WriteHandle, CloseHandle, SetVectorTo, DosCallForEsBx, GetDosVersion, KeepResident
-global GetBreakState, SetBreakState, FreeMemory, ExitProgram, TerminateViaPsp
+global GetBreakState, SetBreakState, FreeMemory, ExitProgram
 
 section .text.machine_dos_calls progbits alloc exec nowrite align=1
 
@@ -101,10 +101,3 @@ ExitProgram:
     mov ah, 4Ch
     int 21h
     hlt
-
-; In: DX = the program segment prefix. Does not return.
-TerminateViaPsp:
-    push dx
-    xor ax, ax
-    push ax
-    retf

@@ -83,10 +83,6 @@ void FreeMemory(u16 segment);
 // AH=4Ch: ends the program with an exit code. Does not return.
 [[noreturn]] void ExitProgram(u8 exitCode);
 
-// A far jump to offset 0 of the program segment prefix, where DOS keeps an
-// int 20h; it needs CS = the prefix's segment. Does not return.
-[[noreturn]] void TerminateViaPsp(u16 pspSegment);
-
 // ---------------------------------------------------------------------------
 // BIOS (bios_calls.asm)
 

@@ -89,14 +89,15 @@ inline std::string Prompted(const std::string& message)
     return message + kPromptTail;
 }
 
-// The FatalMessage entries as PrintString writes them (without the "$").
+// The texts that end VELOTAR without a prompt, as PrintString writes them
+// (without the "$"): the entry stub's refusal of DOS 1, then FatalExit's.
 inline const std::string kFatalOldDos = "\r\nVelotar requires dos 2.0 or later!\r\n";
 inline const std::string kFatalAlreadyInstalled = "\r\nA copy of Velotar is already installed!\r\n";
 inline const std::string kFatalNoIdentifier = "\r\nVelotar was not installed. Too many TSRs are installed.\r\n";
 inline const std::string kFatalNotInstalled =
     "\r\nVelotar was not deleted. No running version of Velotar was detected.\r\n";
 
-// A FatalMessage entry by its index in the table (0-3).
+// One of them by number: 0 the refusal of DOS 1, 1-3 by exit code.
 inline const std::string& FatalText(unsigned index)
 {
     static const std::array<const std::string*, 4> texts = {&kFatalOldDos, &kFatalAlreadyInstalled, &kFatalNoIdentifier,

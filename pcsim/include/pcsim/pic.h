@@ -61,7 +61,6 @@ public:
     explicit PicChip(uint8_t vectorBase) { state_.vectorBase = vectorBase; }
 
     void request(int line) { state_.irr |= uint8_t(1u << line); }
-    void cancel(int line) { state_.irr &= uint8_t(~(1u << line)); }
 
     // The highest-priority unmasked request that is not blocked by an
     // equal or higher level in service; `cascadeInput` is the INT output
