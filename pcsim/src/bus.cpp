@@ -1,5 +1,6 @@
 // libx86emu's memory and port callbacks: memory with the ROM read-only and
-// the write guard watching, ports decoded to the devices and logged.
+// the write guard watching, ports decoded to the devices that claimed them
+// and logged.
 #include "bus.h"
 
 #include <algorithm>
@@ -79,30 +80,22 @@ void Bus::portOut(uint16_t port, uint32_t value, unsigned width) {
     for (unsigned i = 0; i < width; ++i) portOutByte(uint16_t(port + i), uint8_t(value >> (8 * i)));
 }
 
+void Bus::attach(uint16_t first, uint16_t last, PortOps ops) {
+    devices_.push_back(std::move(ops));
+    uint16_t device = uint16_t(devices_.size() - 1);
+    for (uint32_t port = first; port <= last; ++port)
+        if (deviceOfPort_[port] == kNoDevice) deviceOfPort_[port] = device;
+}
+
 uint8_t Bus::portInByte(uint16_t port) {
-    if (devices_.pic.decodes(port)) return devices_.pic.read(port);
-    if (devices_.nmiMask && NmiMask::decodes(port)) return NmiMask::read();
-    if (port == 0x60) return devices_.keyboard.scanCodeForController();
-    for (auto& u : devices_.uarts)
-        if (u.owns(port)) return u.read(port);
-    return 0xFF;
+    uint16_t device = deviceOfPort_[port];
+    if (device == kNoDevice || !devices_[device].read) return 0xFF;
+    return devices_[device].read(port);
 }
 
 void Bus::portOutByte(uint16_t port, uint8_t value) {
-    if (devices_.pic.decodes(port)) {
-        devices_.pic.write(port, value);
-        devices_.lines.update();
-        return;
-    }
-    if (devices_.nmiMask && NmiMask::decodes(port)) {
-        devices_.nmiMask->write(value);
-        return;
-    }
-    for (auto& u : devices_.uarts)
-        if (u.owns(port)) {
-            u.write(port, value);
-            return;
-        }
+    uint16_t device = deviceOfPort_[port];
+    if (device != kNoDevice && devices_[device].write) devices_[device].write(port, value);
 }
 
 }  // namespace pcsim

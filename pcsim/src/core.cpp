@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "board.h"
 #include "instruction_screen.h"
 
 namespace pcsim {
@@ -33,8 +34,7 @@ std::vector<Uart> uartsOf(const MachineConfig& config) {
 Core::Core(const MachineConfig& cfg)
     : config(cfg),
       cpu(config.cpu, mem),
-      pic(config.board == Board::Xt ? PicWiring::Single : PicWiring::Cascaded),
-      nmiMask(config.board == Board::Xt ? std::optional<NmiMask>(std::in_place) : std::nullopt),
+      pic(picWiringOf(config.board)),
       uarts(uartsOf(config)),
       timer(config.timerPeriod),
       run(cpu, console),
@@ -46,7 +46,8 @@ Core::Core(const MachineConfig& cfg)
       dos(cpu, mem, arena, keyboard, console, run, config, rom),
       scaffold(cpu, mem, traps, lines, rom),
       watches(cpu),
-      bus(cpu, mem, {pic, lines, uarts, keyboard, nmiMask ? &*nmiMask : nullptr}, portLog, guard, arena, dos) {
+      bus(cpu, mem, portLog, guard, arena, dos) {
+    attachBoard(config.board, bus, {pic, lines, keyboard, uarts, nmiMask});
     x86emu_t* e = cpu.emu();
     e->_private = this;
     x86emu_set_memio_handler(e, memioHook);

@@ -11,9 +11,8 @@ namespace pcsim {
 class NmiMask {
 public:
     static constexpr uint8_t powerOn = 0x80;
+    static constexpr uint16_t first = 0xA0, last = 0xBF;
 
-    static bool decodes(uint16_t port) { return port >= 0xA0 && port <= 0xBF; }
-    static uint8_t read() { return 0xFF; }
     void write(uint8_t value) { value_ = value; }
     uint8_t value() const { return value_; }
 
