@@ -1,7 +1,7 @@
 // BIOS services other than the keyboard, and the BIOS's state at power-on.
 #include "bios.h"
 
-#include "pcsim/machine.h"
+#include "pcsim/layout.h"
 
 namespace pcsim {
 

@@ -12,7 +12,8 @@
 #include "pcsim/arena.h"
 #include "pcsim/config.h"
 #include "pcsim/loader.h"
-#include "pcsim/machine.h"
+#include "pcsim/layout.h"
+#include "pcsim/run_options.h"
 #include "rom.h"
 #include "run_control.h"
 

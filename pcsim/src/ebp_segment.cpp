@@ -1,14 +1,7 @@
-// The default segment of a 32-bit [ebp+disp8] operand.  A memory operand
-// whose base is EBP or ESP defaults to SS, like 16-bit [bp+disp].  libx86emu
-// 3.5 gets every such form right but one: ModRM mod 01 with rm 101
-// (a32 [ebp+disp8], no SIB byte), which it addresses through DS.  Before
-// such an instruction runs without a segment prefix, DS's base is set to
-// SS's; the hook before the next instruction puts it back.  The mod 10
-// (disp32) and SIB forms, and mod 00 rm 101 (disp32 with no base, DS), are
-// left to libx86emu.
+// SS for the a32 [ebp+disp8] operands libx86emu addresses through DS.
 #include <array>
 
-#include "core.h"
+#include "ebp_segment.h"
 
 namespace pcsim {
 
@@ -43,8 +36,8 @@ bool isSegmentPrefix(uint8_t b) { return b == 0x26 || b == 0x2E || b == 0x36 || 
 
 // first: the instruction's first prefix; opAt: its opcode.  Called only
 // when a 67h prefix was among the prefixes.
-void Core::lendSsToEbpOperand(uint32_t first, uint32_t opAt) {
-    const uint8_t* m = mem.raw();
+void EbpSegment::lendSsIfNeeded(uint32_t first, uint32_t opAt) {
+    const uint8_t* m = mem_.raw();
     for (uint32_t a = first; a != opAt; a = (a + 1) & Memory::mask)
         if (isSegmentPrefix(m[a])) return;  // the named segment holds
     uint8_t op = m[opAt];
@@ -55,18 +48,18 @@ void Core::lendSsToEbpOperand(uint32_t first, uint32_t opAt) {
         modrmAt = (modrmAt + 1) & Memory::mask;
     }
     if (!hasModrm || (m[modrmAt] & 0xC7) != 0x45) return;  // not mod 01, rm 101
-    auto& r = cpu.x();
+    auto& r = cpu_.x();
     if (r.R_DS_BASE == r.R_SS_BASE) return;
-    lentDs = {true, r.R_DS, r.R_DS_BASE};
+    lent_ = {true, r.R_DS, r.R_DS_BASE};
     r.R_DS_BASE = r.R_SS_BASE;
 }
 
 // An instruction that loaded DS itself (MOV DS,[ebp+d8], LDS r,[ebp+d8])
 // left a new selector, and libx86emu gave DS the base that goes with it.
-void Core::returnLentDs() {
-    lentDs.active = false;
-    auto& r = cpu.x();
-    if (r.R_DS == lentDs.selector) r.R_DS_BASE = lentDs.base;
+void EbpSegment::returnLentDs() {
+    lent_.active = false;
+    auto& r = cpu_.x();
+    if (r.R_DS == lent_.selector) r.R_DS_BASE = lent_.base;
 }
 
 }  // namespace pcsim

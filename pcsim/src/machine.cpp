@@ -1,27 +1,43 @@
-// Machine: the public face over Core.
+// Machine: the public face over the machine itself (Core), the stand-ins
+// for other software (Scaffold) and what observes the machine (handler
+// watches, the instruction list, the interrupt trace).
 #include "pcsim/machine.h"
 
 #include "core.h"
+#include "instruction_recorder.h"
+#include "scaffold.h"
+#include "tracer.h"
+#include "watches.h"
 
 namespace pcsim {
 
-Machine::Machine(const MachineConfig& config) : core_(std::make_unique<Core>(config)) {}
+struct MachineParts {
+    explicit MachineParts(const MachineConfig& config)
+        : core(config),
+          scaffold(core.cpu(), core.memory(), core.traps(), core.lines(), core.rom()),
+          watches(core.cpu()),
+          recorder(core.cpu()) {
+        scaffold.installMultiplexPrograms(core.config().multiplexPrograms);
+        core.addObserver(watches);
+    }
+
+    Core core;
+    Scaffold scaffold;
+    Watches watches;
+    InstructionRecorder recorder;
+    bool recording = false;
+    std::unique_ptr<Tracer> tracer;  // while a trace is on
+};
+
+
+Machine::Machine(const MachineConfig& config) : parts_(std::make_unique<MachineParts>(config)) {}
 Machine::~Machine() = default;
 Machine::Machine(Machine&&) noexcept = default;
 Machine& Machine::operator=(Machine&&) noexcept = default;
 
-const MachineConfig& Machine::config() const { return core_->config; }
+const MachineConfig& Machine::config() const { return parts_->core.config(); }
 
-RunResult Machine::run(const RunOptions& options) {
-    RunResult loaded = core_->dos.load(options);
-    if (loaded.ending == Ending::LoadFailed) return loaded;
-    core_->forgetInterrupted();
-    core_->programLoaded(options);
-    core_->run.start(loaded.psp);
-    RunResult r = core_->execute(options.budget);
-    r.psp = loaded.psp;
-    return r;
-}
+RunResult Machine::run(const RunOptions& options) { return parts_->core.run(options); }
 
 RunResult Machine::run(const std::filesystem::path& program, std::string_view tail,
                        std::vector<std::string> environment, uint64_t budget) {
@@ -33,40 +49,26 @@ RunResult Machine::run(const std::filesystem::path& program, std::string_view ta
     return run(o);
 }
 
-RunResult Machine::idle(uint64_t instructions) {
-    Core& c = *core_;
-    c.cpu.setCsIp(c.rom.idleLoop);
-    c.cpu.setSegment(R_SS_INDEX, c.rom.shellStackTop.segment);
-    c.cpu.x().R_ESP = c.rom.shellStackTop.offset;
-    c.cpu.x().R_FLG |= flag::IF;
-    c.dos.setCurrentPsp(layout::shellPsp);
-    c.forgetInterrupted();  // whatever was interrupted there will not return
-    c.run.start(layout::shellPsp);
-    return c.execute(instructions);
-}
+RunResult Machine::idle(uint64_t instructions) { return parts_->core.idle(instructions); }
+RunResult Machine::resume(uint64_t budget) { return parts_->core.resume(budget); }
 
-RunResult Machine::resume(uint64_t budget) {
-    core_->run.start(core_->dos.currentPsp());
-    return core_->execute(budget);
-}
+uint64_t Machine::instructions() const { return parts_->core.cpu().tsc(); }
+Registers Machine::registers() const { return parts_->core.cpu().registers(); }
+const std::string& Machine::console() const { return parts_->core.console().text(); }
 
-uint64_t Machine::instructions() const { return core_->cpu.tsc(); }
-Registers Machine::registers() const { return core_->cpu.registers(); }
-const std::string& Machine::console() const { return core_->console.text(); }
+uint8_t Machine::readByte(FarPtr at) const { return memory().byte(at.linear()); }
+uint16_t Machine::readWord(FarPtr at) const { return memory().word(at.linear()); }
+FarPtr Machine::readFarPtr(FarPtr at) const { return memory().farPtr(at.linear()); }
+std::vector<uint8_t> Machine::readBytes(FarPtr at, size_t count) const { return memory().bytes(at.linear(), count); }
+void Machine::writeByte(FarPtr at, uint8_t value) { memory().setByte(at.linear(), value); }
+void Machine::writeWord(FarPtr at, uint16_t value) { memory().setWord(at.linear(), value); }
+void Machine::writeFarPtr(FarPtr at, FarPtr value) { memory().setFarPtr(at.linear(), value); }
+void Machine::writeBytes(FarPtr at, const std::vector<uint8_t>& bytes) { memory().setBytes(at.linear(), bytes); }
+Memory& Machine::memory() { return parts_->core.memory(); }
+const Memory& Machine::memory() const { return parts_->core.memory(); }
 
-uint8_t Machine::readByte(FarPtr at) const { return core_->mem.byte(at.linear()); }
-uint16_t Machine::readWord(FarPtr at) const { return core_->mem.word(at.linear()); }
-FarPtr Machine::readFarPtr(FarPtr at) const { return core_->mem.farPtr(at.linear()); }
-std::vector<uint8_t> Machine::readBytes(FarPtr at, size_t count) const { return core_->mem.bytes(at.linear(), count); }
-void Machine::writeByte(FarPtr at, uint8_t value) { core_->mem.setByte(at.linear(), value); }
-void Machine::writeWord(FarPtr at, uint16_t value) { core_->mem.setWord(at.linear(), value); }
-void Machine::writeFarPtr(FarPtr at, FarPtr value) { core_->mem.setFarPtr(at.linear(), value); }
-void Machine::writeBytes(FarPtr at, const std::vector<uint8_t>& bytes) { core_->mem.setBytes(at.linear(), bytes); }
-Memory& Machine::memory() { return core_->mem; }
-const Memory& Machine::memory() const { return core_->mem; }
-
-FarPtr Machine::vector(uint8_t n) const { return core_->mem.farPtr(uint32_t(n) * 4); }
-void Machine::setVector(uint8_t n, FarPtr handler) { core_->mem.setFarPtr(uint32_t(n) * 4, handler); }
+FarPtr Machine::vector(uint8_t n) const { return memory().farPtr(uint32_t(n) * 4); }
+void Machine::setVector(uint8_t n, FarPtr handler) { memory().setFarPtr(uint32_t(n) * 4, handler); }
 VectorTable Machine::vectors() const {
     VectorTable t;
     for (int n = 0; n < 256; ++n) t.entries[size_t(n)] = vector(uint8_t(n));
@@ -81,74 +83,55 @@ std::vector<VectorChange> diff(const VectorTable& before, const VectorTable& aft
     return out;
 }
 
-std::vector<MemoryBlock> Machine::memoryChain() const { return core_->arena.chain(); }
-uint16_t Machine::largestFreeBlock() const { return core_->arena.largestFree(); }
-bool Machine::breakState() const { return core_->dos.breakOn(); }
-uint16_t Machine::currentPsp() const { return core_->dos.currentPsp(); }
-uint32_t Machine::timerTicks() const { return core_->mem.dword(bda::base + bda::tickCount); }
+std::vector<MemoryBlock> Machine::memoryChain() const { return parts_->core.arena().chain(); }
+uint16_t Machine::largestFreeBlock() const { return parts_->core.arena().largestFree(); }
+bool Machine::breakState() const { return parts_->core.dos().breakOn(); }
+uint16_t Machine::currentPsp() const { return parts_->core.dos().currentPsp(); }
+uint32_t Machine::timerTicks() const { return memory().dword(bda::base + bda::tickCount); }
 
-PicState Machine::pic() const { return core_->pic.state(); }
-Pic& Machine::picDevice() { return core_->pic; }
+PicState Machine::pic() const { return parts_->core.pic().state(); }
+Pic& Machine::picDevice() { return parts_->core.pic(); }
 std::optional<uint8_t> Machine::nmiMask() const {
-    if (!core_->nmiMask) return std::nullopt;
-    return core_->nmiMask->value();
+    const auto& latch = parts_->core.nmiMask();
+    if (!latch) return std::nullopt;
+    return latch->value();
 }
-Uart* Machine::uart(uint16_t base) {
-    for (auto& u : core_->uarts)
-        if (u.base() == base) return &u;
-    return nullptr;
-}
+Uart* Machine::uart(uint16_t base) { return parts_->core.uart(base); }
 bool Machine::uartInterrupt(uint16_t base, UartInterrupt kind) {
     Uart* u = uart(base);
     if (!u || !u->signal(kind) || u->irq() < 0) return false;
-    core_->lines.raise(u->irq());
+    parts_->core.lines().raise(u->irq());
     return true;
 }
 
 std::vector<PortAccess> Machine::uartAccesses(uint16_t base) const {
-    return core_->portLog.forRange(base, uint16_t(base + 7));
+    return portLog().forRange(base, uint16_t(base + 7));
 }
-const PortLog& Machine::portLog() const { return core_->portLog; }
-PortLog& Machine::portLog() { return core_->portLog; }
-uint32_t Machine::mouseCalls() const { return core_->mouse.calls(); }
-const std::vector<uint16_t>& Machine::mouseCallAx() const { return core_->mouse.callAx(); }
+const PortLog& Machine::portLog() const { return parts_->core.portLog(); }
+PortLog& Machine::portLog() { return parts_->core.portLog(); }
+uint32_t Machine::mouseCalls() const { return parts_->core.mouse().calls(); }
+const std::vector<uint16_t>& Machine::mouseCallAx() const { return parts_->core.mouse().callAx(); }
 
-void Machine::raiseIrq(int line) { core_->lines.raise(line); }
-void Machine::out(uint16_t port, uint8_t value) { core_->bus.out(port, value); }
-
-void Machine::raiseIrqAt(int line, uint64_t instruction) {
-    core_->oneShotIrqs.emplace(instruction, line);
-    core_->recomputeNextEvent();
-}
-
+void Machine::raiseIrq(int line) { parts_->core.lines().raise(line); }
+void Machine::out(uint16_t port, uint8_t value) { parts_->core.bus().out(port, value); }
+void Machine::raiseIrqAt(int line, uint64_t instruction) { parts_->core.raiseIrqAt(line, instruction); }
 void Machine::raiseIrqEvery(int line, uint64_t period, uint64_t firstAt) {
-    if (period == 0) return;
-    stopRaising(line);
-    core_->periodic.push_back({line, period, firstAt ? firstAt : instructions() + period});
-    core_->recomputeNextEvent();
+    parts_->core.raiseIrqEvery(line, period, firstAt);
 }
+void Machine::stopRaising(int line) { parts_->core.stopRaising(line); }
 
-void Machine::stopRaising(int line) {
-    auto& p = core_->periodic;
-    std::erase_if(p, [line](const PeriodicIrq& e) { return e.line == line; });
-    core_->recomputeNextEvent();
-}
-
-void Machine::typeKey(Key key) { core_->keyboard.typeWhenWaited(key); }
+void Machine::typeKey(Key key) { parts_->core.keyboard().typeWhenWaited(key); }
 void Machine::typeText(std::string_view text) {
     for (char c : text) typeKey(keys::ascii(c));
 }
-void Machine::typeKeyAt(Key key, uint64_t instruction) {
-    core_->keyboard.pressAt(instruction, key);
-    core_->recomputeNextEvent();
-}
-void Machine::typeKeyAfterOutput(Key key, size_t bytes) { core_->console.pressAfter(bytes, key); }
+void Machine::typeKeyAt(Key key, uint64_t instruction) { parts_->core.typeKeyAt(key, instruction); }
+void Machine::typeKeyAfterOutput(Key key, size_t bytes) { parts_->core.console().pressAfter(bytes, key); }
 size_t Machine::keysNotYetPressed() const {
-    return core_->keyboard.keysNotYetPressed() + core_->console.keysNotYetPressed();
+    return parts_->core.keyboard().keysNotYetPressed() + parts_->core.console().keysNotYetPressed();
 }
 std::vector<uint16_t> Machine::keyBuffer() const {
     std::vector<uint16_t> out;
-    const Memory& m = core_->mem;
+    const Memory& m = memory();
     uint16_t head = m.word(bda::base + bda::kbdHead), tail = m.word(bda::base + bda::kbdTail);
     uint16_t start = m.word(bda::base + bda::kbdStartPtr), end = m.word(bda::base + bda::kbdEndPtr);
     for (int guard = 0; head != tail && guard < 32; ++guard) {
@@ -160,25 +143,48 @@ std::vector<uint16_t> Machine::keyBuffer() const {
 }
 
 SoftwareRoutine& Machine::installRoutine(uint8_t vector, const RoutineScript& script) {
-    return core_->scaffold.installRoutine(vector, script);
+    return parts_->scaffold.installRoutine(vector, script);
 }
-ChainHook& Machine::hookVector(uint8_t vector) { return core_->scaffold.hookVector(vector); }
+ChainHook& Machine::hookVector(uint8_t vector) { return parts_->scaffold.hookVector(vector); }
 const MultiplexProgramCalls* Machine::multiplexProgram(uint8_t id) const {
-    return core_->scaffold.multiplexProgram(id);
+    return parts_->scaffold.multiplexProgram(id);
 }
 
-HandlerWatch& Machine::watchVector(uint8_t vector) { return core_->watches.watch(vector); }
+HandlerWatch& Machine::watchVector(uint8_t vector) { return parts_->watches.watch(vector); }
 
-WriteGuard& Machine::writeGuard() { return core_->guard; }
+WriteGuard& Machine::writeGuard() { return parts_->core.writeGuard(); }
 
 void Machine::traceInstructions(bool on) {
-    if (on && !core_->trace.on) core_->trace.executed.clear();
-    core_->trace.on = on;
+    MachineParts& p = *parts_;
+    if (on == p.recording) return;
+    p.recording = on;
+    if (on) {
+        p.recorder.clear();
+        p.core.addObserver(p.recorder);
+    } else {
+        p.core.removeObserver(p.recorder);
+    }
 }
-const std::vector<ExecutedInstruction>& Machine::executedInstructions() const { return core_->trace.executed; }
+const std::vector<ExecutedInstruction>& Machine::executedInstructions() const { return parts_->recorder.executed(); }
 
-const Trace& Machine::startTrace(const TraceConfig& config) { return core_->startTrace(config); }
-void Machine::stopTrace() { core_->tracer.reset(); }
-const Trace* Machine::trace() const { return core_->tracer ? &core_->tracer->trace() : nullptr; }
+const Trace& Machine::startTrace(const TraceConfig& config) {
+    MachineParts& p = *parts_;
+    stopTrace();
+    Core& c = p.core;
+    const Scaffold& scaffold = p.scaffold;
+    p.tracer = std::make_unique<Tracer>(
+        TracedDevices{c.cpu(), c.pic(), c.lines(), c.portLog(), c.rom(),
+                      [&scaffold](uint32_t linear) { return scaffold.routineAt(linear); }},
+        config, c.loadedPrograms());
+    c.addObserver(*p.tracer);
+    return p.tracer->trace();
+}
+void Machine::stopTrace() {
+    MachineParts& p = *parts_;
+    if (!p.tracer) return;
+    p.core.removeObserver(*p.tracer);
+    p.tracer.reset();
+}
+const Trace* Machine::trace() const { return parts_->tracer ? &parts_->tracer->trace() : nullptr; }
 
 }  // namespace pcsim

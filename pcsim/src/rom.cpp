@@ -5,8 +5,15 @@
 // C++ run by traps at the stubs' addresses.
 #include "rom.h"
 
-#include "core.h"
+#include "bios.h"
+#include "cpu.h"
+#include "dos.h"
 #include "emitter.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "pcsim/layout.h"
+#include "run_control.h"
+#include "traps.h"
 
 namespace pcsim {
 
@@ -19,7 +26,8 @@ void setVector(Memory& mem, uint8_t v, FarPtr p) { mem.setFarPtr(uint32_t(v) * 4
 // The ROM's code with the devices' services behind its stubs.
 class RomBuilder {
 public:
-    RomBuilder(Core& core) : c_(core), mem_(core.mem), e_(core.mem, layout::romSegment, kCodeStart) {}
+    explicit RomBuilder(const RomServices& services)
+        : c_(services), mem_(services.mem), e_(services.mem, layout::romSegment, kCodeStart) {}
 
     RomPoints build() {
         rom_.iretStub = e_.here();
@@ -55,7 +63,9 @@ private:
     void emitDos();
     void emitDefaultIrqHandlers();
 
-    Core& c_;
+    // The traps' lambdas copy it: the references it holds outlive the ROM,
+    // the struct itself only the building.
+    const RomServices& c_;
     Memory& mem_;
     Emitter e_;
     RomPoints rom_;
@@ -74,32 +84,32 @@ void RomBuilder::emitBios() {
     // int 09h: the keyboard interrupt.  It reads the scan code from port
     // 60h; the trap takes the key from the keyboard controller; AL=1 comes
     // back for Ctrl-Break.
-    Core& c = c_;
+    const RomServices& c = c_;
     setVector(mem_, 0x09, e.here());
     e.push(Reg16::ax).inAlImm(0x60);
-    c.traps.add(e.here(), [&c] { c.cpu.x().R_AL = c.keyboard.int09Service(); });
+    c.traps.add(e.here(), [c] { c.cpu.x().R_AL = c.keyboard.int09Service(); });
     e.testAlAl().jz("kbd_eoi").intN(0x1B);
     e.label("kbd_eoi").cli().movAlImm(0x20).outImmAl(0x20).pop(Reg16::ax).iret();
 
     // int 16h: keyboard services; a read with an empty buffer waits in a
     // loop with interrupts enabled.
     setVector(mem_, 0x16, e.here());
-    c.traps.add(e.here(), [&c] { c.keyboard.int16Service(); });
+    c.traps.add(e.here(), [c] { c.keyboard.int16Service(); });
     e.label("int16").iret();
     rom_.kbdReadWait = e.here();
     e.sti().jmpShort("int16");
 
-    setVector(mem_, 0x10, serviceStub([&c] { c.bios.int10Service(); }));
-    setVector(mem_, 0x11, serviceStub([&c] { c.bios.int11Service(); }));
-    setVector(mem_, 0x12, serviceStub([&c] { c.bios.int12Service(); }));
-    setVector(mem_, 0x15, serviceStub([&c] { c.bios.int15Service(); }));
-    setVector(mem_, 0x1A, serviceStub([&c] { c.bios.int1AService(); }));
-    FarPtr mouse = serviceStub([&c] { c.mouse.service(); });
+    setVector(mem_, 0x10, serviceStub([c] { c.bios.int10Service(); }));
+    setVector(mem_, 0x11, serviceStub([c] { c.bios.int11Service(); }));
+    setVector(mem_, 0x12, serviceStub([c] { c.bios.int12Service(); }));
+    setVector(mem_, 0x15, serviceStub([c] { c.bios.int15Service(); }));
+    setVector(mem_, 0x1A, serviceStub([c] { c.bios.int1AService(); }));
+    FarPtr mouse = serviceStub([c] { c.mouse.service(); });
     setVector(mem_, 0x33, c.config.mouseDriver ? mouse : FarPtr{});
 
     // Faults nobody handles end the run.
     for (uint8_t vector : {uint8_t(0x00), uint8_t(0x06)}) {
-        setVector(mem_, vector, serviceStub([&c, vector] {
+        setVector(mem_, vector, serviceStub([c, vector] {
                       c.run.result.faultVector = vector;
                       c.run.finish(Ending::Fault);
                       // Where the fault happened: the frame's return address.
@@ -111,7 +121,7 @@ void RomBuilder::emitBios() {
 
 void RomBuilder::emitDos() {
     Emitter& e = e_;
-    Core& c = c_;
+    const RomServices& c = c_;
     Dos& dos = c.dos;
     setVector(mem_, 0x20, serviceStub([&dos] { dos.int20Service(); }));
     setVector(mem_, 0x22, rom_.terminateAddress);
@@ -121,7 +131,7 @@ void RomBuilder::emitDos() {
     // int 23h ends the program; its int 24h fails the operation.
     setVector(mem_, 0x1B, serviceStub([&dos] { dos.noteBreak(); }));
     setVector(mem_, 0x23, serviceStub([&dos] { dos.defaultCtrlC(); }));
-    setVector(mem_, 0x24, serviceStub([&c] { c.cpu.x().R_AL = 3; }));
+    setVector(mem_, 0x24, serviceStub([c] { c.cpu.x().R_AL = 3; }));
 
     // DOS's multiplex handler: nobody home, AL unchanged.
     FarPtr multiplex = e.here();
@@ -176,6 +186,6 @@ void RomBuilder::emitDefaultIrqHandlers() {
 
 }  // namespace
 
-RomPoints buildRom(Core& core) { return RomBuilder(core).build(); }
+RomPoints buildRom(const RomServices& services) { return RomBuilder(services).build(); }
 
 }  // namespace pcsim

@@ -2,11 +2,19 @@
 // power-on.
 #pragma once
 
+#include "pcsim/config.h"
+#include "pcsim/memory.h"
 #include "pcsim/types.h"
 
 namespace pcsim {
 
-struct Core;
+class Bios;
+class Cpu;
+class Dos;
+class Keyboard;
+class Mouse;
+class RunControl;
+class Traps;
 
 // Entry points and loop addresses inside the ROM.
 struct RomPoints {
@@ -18,8 +26,21 @@ struct RomPoints {
     FarPtr dosCodeBegin, dosCodeEnd;  // DOS's code; the rest (but the idle loop, the shell's) is the BIOS's
 };
 
+// What the ROM's code calls on.
+struct RomServices {
+    const MachineConfig& config;
+    Memory& mem;
+    Cpu& cpu;
+    Traps& traps;
+    RunControl& run;
+    Keyboard& keyboard;
+    Bios& bios;
+    Mouse& mouse;
+    Dos& dos;
+};
+
 // Writes the ROM's code, points the vector table at it, and puts the
-// services of the core's devices behind its stubs.
-RomPoints buildRom(Core& core);
+// services behind its stubs.
+RomPoints buildRom(const RomServices& services);
 
 }  // namespace pcsim

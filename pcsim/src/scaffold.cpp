@@ -5,7 +5,7 @@
 #include "scaffold.h"
 
 #include "emitter.h"
-#include "pcsim/machine.h"
+#include "pcsim/layout.h"
 
 namespace pcsim {
 

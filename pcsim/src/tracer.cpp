@@ -83,7 +83,7 @@ void Tracer::classify(uint32_t linear, size_t& signal, std::string& label) const
         label = dos ? Trace::kDos : Trace::kBios;
         return;
     }
-    if (auto vector = d_.scaffold.routineAt(linear)) {
+    if (auto vector = d_.routineAt ? d_.routineAt(linear) : std::nullopt) {
         char buf[32];
         std::snprintf(buf, sizeof buf, "routine on INT %02Xh", *vector);
         signal = routine_;
@@ -152,7 +152,7 @@ void Tracer::sample() {
     trace_.end_ = t + 1;
 }
 
-void Tracer::tick(uint64_t now) {
+void Tracer::timerTicked(uint64_t now) {
     takePortAccesses();
     trace_.ticks_.push_back(now);
     set(now, ticks_, uint32_t(trace_.ticks_.size()));

@@ -3,48 +3,44 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cpu.h"
 #include "interrupt_lines.h"
+#include "observer.h"
 #include "pcsim/pic.h"
-#include "pcsim/port_log.h"
 #include "pcsim/interrupt_trace.h"
+#include "pcsim/port_log.h"
 #include "rom.h"
-#include "scaffold.h"
 
 namespace pcsim {
-
-// A program the loader placed, by file name without extension: its memory
-// [begin, end) and the segment its linker's offsets count from.
-struct LoadedProgram {
-    std::string name;
-    uint32_t begin, end;
-    uint16_t codeBase;
-};
 
 struct TracedDevices {
     const Cpu& cpu;
     const Pic& pic;
     InterruptLines& lines;
     const PortLog& ports;
-    const Scaffold& scaffold;
     const RomPoints& rom;
+    // The vector of the scripted routine whose code holds a linear address.
+    std::function<std::optional<uint8_t>(uint32_t linear)> routineAt;
 };
 
-class Tracer {
+class Tracer final : public Observer {
 public:
     Tracer(TracedDevices devices, const TraceConfig& config, const std::vector<LoadedProgram>& loaded);
 
-    void programLoaded(const LoadedProgram& p);
+    void programLoaded(const LoadedProgram& p) override;
     // The state in which the instruction about to run starts.
-    void sample();
-    void tick(uint64_t now);
+    void beforeInstruction() override { sample(); }
+    void timerTicked(uint64_t now) override;
     const Trace& trace() const { return trace_; }
 
 private:
+    void sample();
     // A code range in the address space; signal ~0: shared.
     struct Range {
         uint32_t begin, end;

@@ -8,25 +8,25 @@
 #include <vector>
 
 #include "cpu.h"
+#include "observer.h"
 #include "pcsim/watch.h"
 
 namespace pcsim {
 
-class Watches {
+class Watches final : public Observer {
 public:
     explicit Watches(const Cpu& cpu) : cpu_(cpu) {}
 
     HandlerWatch& watch(uint8_t vector);
-    // Dispatch through `vector` is about to push the frame returning to `returnTo`.
-    void enter(uint8_t vector, FarPtr returnTo, bool hardware, int irq) {
+
+    void interruptEntered(uint8_t vector, FarPtr returnTo, bool hardware, int irq) override {
         if (HandlerWatch* w = byVector_[vector]) open(*w, returnTo, hardware, irq);
     }
-    // Before every instruction: the calls whose frame has been popped end.
-    void track() {
+    // The calls whose frame has been popped end.
+    void beforeInstruction() override {
         if (!open_.empty()) trackOpenCalls();
     }
-    // Whatever was interrupted will not return (a new program, the idle loop).
-    void forgetOpenCalls() { open_.clear(); }
+    void interruptedForgotten() override { open_.clear(); }
 
 private:
     struct OpenCall {

@@ -15,8 +15,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,51 +24,20 @@
 #include "pcsim/arena.h"
 #include "pcsim/config.h"
 #include "pcsim/keyboard.h"
+#include "pcsim/layout.h"
 #include "pcsim/pic.h"
 #include "pcsim/port_log.h"
 #include "pcsim/routine.h"
+#include "pcsim/run_options.h"
 #include "pcsim/run_result.h"
-#include "pcsim/trace.h"
 #include "pcsim/interrupt_trace.h"
+#include "pcsim/trace.h"
 #include "pcsim/types.h"
 #include "pcsim/uart.h"
 #include "pcsim/watch.h"
 #include "pcsim/write_guard.h"
 
 namespace pcsim {
-
-inline constexpr uint64_t kDefaultBudget = 20'000'000;
-
-struct RunOptions {
-    // The program: a file, or its bytes in `image` (then `program` only
-    // names it).  MZ is recognised by its signature; anything else loads
-    // as a .COM image.
-    std::filesystem::path program;
-    std::optional<std::vector<uint8_t>> image;
-    // The command tail as typed after the program name.  Unless
-    // `exactTail`, a blank is put in front when the text does not start
-    // with one, as COMMAND.COM passes it.  At most 126 bytes.
-    std::string tail;
-    bool exactTail = false;
-    // The byte stored at PSP:80h instead of the tail's length, for a
-    // loader that claims more than the 127-byte field holds.
-    std::optional<uint8_t> tailLengthByte;
-    // NAME=value strings, in order.
-    std::vector<std::string> environment;
-    // No environment block at all: word 2Ch of the PSP holds 0000h, as
-    // some loaders leave it.  `environment` and `dosPath` are then unused.
-    bool noEnvironment = false;
-    // The environment block's exact bytes, in place of the block built
-    // from `environment` and `dosPath`: for blocks DOS would not build (one
-    // without its closing double NUL, say).  The memory block holds them
-    // in whole paragraphs; the bytes of the last paragraph behind them are
-    // zero.
-    std::optional<std::vector<uint8_t>> environmentBlock;
-    // The path DOS 3+ puts after the environment; default "C:\" followed by
-    // the upper-cased file name.
-    std::string dosPath;
-    uint64_t budget = kDefaultBudget;
-};
 
 // The 256 interrupt vectors at one moment.
 struct VectorTable {
@@ -86,17 +53,7 @@ struct VectorChange {
 };
 std::vector<VectorChange> diff(const VectorTable& before, const VectorTable& after);
 
-// Where pcsim keeps its own things in the address space.
-namespace layout {
-inline constexpr uint16_t romSegment = 0xF000;        // BIOS and DOS entry points
-inline constexpr uint16_t scaffoldSegment = 0xD000;   // routines, hooks, multiplex programs
-inline constexpr uint16_t shellPsp = 0x0100;          // the PSP of the "shell" that idles
-inline constexpr uint16_t firstMcb = 0x0200;          // start of the DOS arena
-inline constexpr uint16_t arenaTop = 0xA000;          // 640 KiB
-inline constexpr FarPtr configTable{0xF000, 0xE6F5};  // int 15h C0h table
-}  // namespace layout
-
-struct Core;  // the implementation
+struct MachineParts;  // the implementation
 
 class Machine {
 public:
@@ -233,7 +190,7 @@ public:
     const Trace* trace() const;
 
 private:
-    std::unique_ptr<Core> core_;
+    std::unique_ptr<MachineParts> parts_;
 };
 
 }  // namespace pcsim

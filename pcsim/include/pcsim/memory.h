@@ -43,6 +43,7 @@ public:
 
     // Direct access for the processor's bus (hot path).
     uint8_t* raw() { return bytes_.data(); }
+    const uint8_t* raw() const { return bytes_.data(); }
 
 private:
     std::vector<uint8_t> bytes_;

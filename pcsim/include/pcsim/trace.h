@@ -16,9 +16,4 @@ struct ExecutedInstruction {
     FarPtr where{};   // CS:IP
 };
 
-struct InstructionTrace {
-    bool on = false;
-    std::vector<ExecutedInstruction> executed;
-};
-
 }  // namespace pcsim
