@@ -86,13 +86,16 @@ SetBreakState:
     int 21h
     ret
 
-; In: DX = the block's segment.
+; In: DX = the block's segment. Out: DX = 1 when DOS set the carry (the
+; block was not released, AX its error code), else 0.
 FreeMemory:
     push es
     mov es, dx
     mov ah, 49h
     int 21h
     pop es
+    mov dx, 0
+    adc dl, 0                           ; the carry
     ret
 
 ; In: DL = exit code. Does not return.

@@ -77,8 +77,10 @@ u8 GetBreakState();
 // AX=3301h: sets the BREAK state.
 void SetBreakState(u8 state);
 
-// AH=49h: releases the memory block at the segment; the result is ignored.
-void FreeMemory(u16 segment);
+// AH=49h: releases the memory block at the segment. Returns DOS's carry:
+// true when DOS refused (a damaged memory control block, say) and the block
+// is still allocated.
+bool FreeMemory(u16 segment);
 
 // AH=4Ch: ends the program with an exit code. Does not return.
 [[noreturn]] void ExitProgram(u8 exitCode);
