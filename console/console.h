@@ -20,6 +20,7 @@ template <u16 Length>
     ConsoleWriter(text.bytes, Length);
 }
 void WriteChar(u8 byte);
+bool StandardOutputIsConsole();
 void ClearScreen();
 void WriteDecimalIrq(u8 irq);
 

@@ -66,13 +66,20 @@ u16 WaitKey()
 }
 
 // The message, CR LF, the 29-byte prompt, a key, then CR and 29 blanks over
-// the prompt. The cursor stays behind the blanks; no line end follows.
+// the prompt. The cursor stays behind the blanks; no line end follows. A
+// prompt that goes to a file or to NUL is seen by nobody, who could answer
+// it (AUTOEXEC.BAT's "> NUL"): the same bytes go out, the keys typed ahead
+// are discarded as before, and the program goes on without the key.
 void PressAnyKey(const char* text, u16 length)
 {
     ConsoleWriter(text, length);
     ConsoleWriter(kLineEnd);
     ConsoleWriter(kPrompt);
-    WaitKey();
+    if (StandardOutputIsConsole()) {
+        WaitKey();
+    } else {
+        DiscardWaitingKeys(keyboardFunctionOffset);
+    }
     ConsoleWriter(kCarriageReturn);
     ConsoleWriter(kPromptBlanks);
 }

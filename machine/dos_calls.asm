@@ -9,7 +9,7 @@ bits 16
 
 %include "msp430_registers.inc"
 
-global PrintString, WriteHandle, CloseHandle, SetVectorTo, DosCallForEsBx, GetDosVersion, KeepResident
+global PrintString, WriteHandle, DeviceInformationCall, CloseHandle, SetVectorTo, DosCallForEsBx, GetDosVersion, KeepResident
 global GetBreakState, SetBreakState, FreeMemory, ExitProgram, TerminateViaPsp
 
 section .text.machine_dos_calls progbits alloc exec nowrite align=1
@@ -27,6 +27,16 @@ WriteHandle:
     mov cx, MSP_R14
     mov ah, 40h
     int 21h
+    ret
+
+; In: DX = handle. Out: DX = the device information word, CX = 1 when DOS
+; set the carry, else 0.
+DeviceInformationCall:
+    mov bx, dx
+    mov ax, 4400h
+    int 21h
+    mov cx, 0
+    adc cl, 0                           ; the carry
     ret
 
 ; In: DX = handle.
