@@ -29,7 +29,7 @@ void ShowBanner();
 
 // keyboard.cpp
 void KeyboardProbe();
-u16 WaitKey();
+void WaitKey();
 void PressAnyKey(const char* text, u16 length);
 template <u16 Length>
 [[gnu::always_inline]] inline void PressAnyKey(const FixedText<Length>& text)

@@ -35,8 +35,8 @@ DeviceInformationCall:
     mov bx, dx
     mov ax, 4400h
     int 21h
-    mov cx, 0
-    adc cl, 0                           ; the carry
+    sbb cx, cx                          ; the carry: 0000h or FFFFh
+    neg cx
     ret
 
 ; In: DX = handle.
@@ -104,8 +104,8 @@ FreeMemory:
     mov ah, 49h
     int 21h
     pop es
-    mov dx, 0
-    adc dl, 0                           ; the carry
+    sbb dx, dx                          ; the carry: 0000h or FFFFh
+    neg dx
     ret
 
 ; In: DL = exit code. Does not return.
