@@ -2,8 +2,8 @@
 // RemoveRequest, and either unhooks it and releases its memory or, when
 // another program has hooked one of its vectors since, leaves it in memory
 // stopped. A copy whose memory DOS refuses to release is unhooked and left
-// in memory stopped. Entered from the program entry with the break guards on; ends in
-// FatalExit 3 or ExitProgram 0 and never returns.
+// in memory stopped. Entered from the program entry with the break guards
+// on; ends in FatalExit 3 or ExitProgram 0 and never returns.
 //
 // Everything about the copy comes from the RemoveRequest reply: its records
 // are read through DS:DI with FarReadByte/FarReadWord, never from this

@@ -83,7 +83,7 @@ TEST(ExitCodes, APromptOnNulOrInAFileDoesNotWait)
     machine.soundBlasterIrq = 10;
     RUN_SCENARIO_OR_FAIL(result, machine,
                          {Plain("VELOTAR /I10 /X > NUL"), Captured("VELOTAR /D"),  // 1: it returned
-                          Captured("VELOTAR /I10 /X"),                              // 2: into a file
+                          Captured("VELOTAR /I10 /X"),                             // 2: into a file
                           Plain("VELOTAR /0 /A2E0 /I10 /I5 > NUL"), Captured("PROBE F"), Captured("VELOTAR /D")});
     EXPECT_EQ(result[1].output, StartOutput() + FatalText(3)) << result.Describe();
     EXPECT_EQ(result[1].errorlevel, 3) << result.Describe();

@@ -286,9 +286,9 @@ TEST(Removal, AReleaseDosRefusesReportsTheCopyStoppedInMemory)
         machine.writeByte(mcb, 0x00);
     };
     const velotar::test::VelotarOutcome outcome = velotar::test::StartVelotar(
-        m, {.tail = "/D",
-            .atEntry = damageMcb,
-            .allow = [&install](pcsim::WriteGuard& guard) { AllowResidentRunTimeFields(guard, install.psp); }});
+        m, {.tail = "/D", .atEntry = damageMcb, .allow = [&install](pcsim::WriteGuard& guard) {
+                AllowResidentRunTimeFields(guard, install.psp);
+            }});
     const pcsim::RunResult& r = outcome.result;
 
     ASSERT_EQ(r.ending, Ending::Exit) << r.describe();

@@ -64,8 +64,8 @@ TEST_P(UnseenPrompt, SameBytesAndAWaitOnlyOnTheConsole)
     const pcsim::HandlerWatch& bios = machine.watchVector(0x16);
     const std::vector<pcsim::Key> keys(c.prompts, pcsim::keys::Enter);
 
-    const auto outcome =
-        Start(machine, {.tail = c.tail, .environment = c.environment, .standardOutput = out, .keys = keys});
+    const auto outcome = Start(machine,
+                               {.tail = c.tail, .environment = c.environment, .standardOutput = out, .keys = keys});
 
     EXPECT_EQ(outcome.result.ending, c.ending) << outcome.result.describe();
     EXPECT_EQ(outcome.result.exitCode, 0);
