@@ -28,12 +28,6 @@ void Add(Bases& bases, u16 base)
     bases.base[bases.count++] = base;
 }
 
-void WriteBase(u16 base)
-{
-    WriteHex(base, 3);
-    Write("h");
-}
-
 void WriteCardLines(bool twoControllers)
 {
     if (twoControllers) {
@@ -73,7 +67,7 @@ void WriteCardProbeReport()
             continue;
         }
         Write("The Sound Blaster at ");
-        WriteBase(base);
+        WritePortAddress(base);
         if (!answer.lineFound) {
             Write(" answered, but raised no interrupt on ");
             WriteCardLines(twoControllers);
@@ -99,7 +93,7 @@ void WriteCardProbeReport()
         } else if (i != 0) {
             Write(", ");
         }
-        WriteBase(bases.base[i]);
+        WritePortAddress(bases.base[i]);
     }
     Write(".\r\n");
 }

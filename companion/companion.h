@@ -52,12 +52,19 @@ struct CopyStatus {
     bool suspended;
     u8 hardwareIrq;
     u8 softwareIrq;
+    FarPointer block;  // the copy's ResidentBlock: ES:DI of its InstallCheck reply
 };
 CopyStatus ReadCopyStatus();
 // Suspend or Resume on the copy's identifier (the copy must be installed).
 void SendToCopy(const CopyStatus& copy, u8 function);
+// The state, the pair, and then what copy_details.cpp reads from the block.
 void WriteStatus(const CopyStatus& copy);
 u8 StatusLevel(const CopyStatus& copy);
+
+// copy_details.cpp: the silenced serial port, the mouse driver's interface
+// and where the copy lies, read from its block; when it is suspended, what
+// stays in place.
+void WriteCopyDetails(const CopyStatus& copy);
 
 // irq_table.cpp
 void WriteIrqTable(const CopyStatus& copy);

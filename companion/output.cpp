@@ -62,6 +62,12 @@ void WriteHex(u16 value, u8 digits)
     Write(text, digits);
 }
 
+void WritePortAddress(u16 port)
+{
+    WriteHex(port, port > 0xFFF ? 4 : 3);
+    Write("h");
+}
+
 void WriteFarAddress(u16 segment, u16 offset)
 {
     WriteHex(segment, 4);

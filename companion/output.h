@@ -29,5 +29,7 @@ void WriteBlanks(u16 count);
 void WriteDecimal(u16 value);
 // digits upper-case hexadecimal digits, leading zeros included, no suffix.
 void WriteHex(u16 value, u8 digits);
+// An I/O port address as "220h" (three digits, four above FFFh).
+void WritePortAddress(u16 port);
 // Segment:offset as "F000:FEA5".
 void WriteFarAddress(u16 segment, u16 offset);

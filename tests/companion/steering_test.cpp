@@ -43,10 +43,10 @@ TEST(Steering, OffSendsTheDeviceToThePreviousHandlerAndOnBringsItBack)
         unsigned previousCalls;
     };
     const Phase phases[] = {
-        {"/OFF", SuspendedStatus(0xC0, 10, 5), 1, 0, 1},
-        {"/off", SuspendedStatus(0xC0, 10, 5), 1, 0, 2},  // again: stays suspended
-        {"/ON", ActiveStatus(0xC0, 10, 5), 0, 1, 2},
-        {"/On", ActiveStatus(0xC0, 10, 5), 0, 2, 2},
+        {"/OFF", SuspendedStatus(0xC0, 10, 5) + CopyDetails(psp), 1, 0, 1},
+        {"/off", SuspendedStatus(0xC0, 10, 5) + CopyDetails(psp), 1, 0, 2},  // again: stays suspended
+        {"/ON", ActiveStatus(0xC0, 10, 5) + CopyDetails(psp), 0, 1, 2},
+        {"/On", ActiveStatus(0xC0, 10, 5) + CopyDetails(psp), 0, 2, 2},
     };
     for (const Phase& phase : phases) {
         SCOPED_TRACE(phase.tail);
@@ -61,6 +61,26 @@ TEST(Steering, OffSendsTheDeviceToThePreviousHandlerAndOnBringsItBack)
         EXPECT_EQ(software.calls, phase.softwareCalls);
         EXPECT_EQ(previous.calls, phase.previousCalls);
     }
+}
+
+// What suspending leaves in place: the silenced port and the closed mouse
+// interface stay so, and the port's registers are not given back.
+TEST(Steering, OffSaysWhatStaysInPlace)
+{
+    pcsim::MachineConfig config;
+    config.mouseDriver = true;
+    config.uarts = {pcsim::UartConfig{0x3F8, {.ier = 0x01, .mcr = 0x0B}}};
+    Machine m(config);
+    const std::uint16_t psp = InstallVelotar(m, "/I5 /I4 /1 /M");
+    const pcsim::UartRegisters silenced = m.uart(0x3F8)->registers();
+    const test::VelotarOutcome run = RunVeloctl(m, "/OFF", {}, psp);
+    EXPECT_EQ(run.result.console, SuspendedStatus(0xC0, 5, 4) + CopyDetails(psp, "COM1 (3F8h)", true) +
+                                      "While suspended, the serial port stays silenced and the mouse interface "
+                                      "closed.\r\n");
+    EXPECT_EQ(run.result.exitCode, 1);
+    EXPECT_TRUE(run.violations.empty()) << run.violationReport;
+    EXPECT_EQ(m.uart(0x3F8)->registers(), silenced);
+    EXPECT_EQ(silenced.ier, 0x00);
 }
 
 TEST(Steering, OffAndOnWithoutACopySayNotInstalled)

@@ -20,6 +20,21 @@ const std::string kSuspended =
     "Velotar is installed (multiplex identifier C0h), suspended.\r\n"
     "IRQ 10 (the device) goes to its previous handler, not to IRQ 5 (the software).\r\n";
 
+// The lines under the pair, the PSP's four digits left out.
+const std::string kDetailsBeforePsp =
+    "Serial port silenced: none.\r\n"
+    "Mouse driver's interface: open.\r\n"
+    "Memory: PSP ";
+const std::string kDetailsAfterPsp = "h, 784 bytes.\r\n";
+
+void ExpectStatus(const std::string& output, const std::string& state)
+{
+    const std::size_t pspDigits = 4;
+    ASSERT_EQ(output.size(), state.size() + kDetailsBeforePsp.size() + pspDigits + kDetailsAfterPsp.size()) << output;
+    EXPECT_EQ(output.substr(0, state.size() + kDetailsBeforePsp.size()), state + kDetailsBeforePsp);
+    EXPECT_EQ(output.substr(output.size() - kDetailsAfterPsp.size()), kDetailsAfterPsp);
+}
+
 constexpr int kInterrupts = 4;
 
 TEST(Companion, StatusSteeringAndTheIrqTable)
@@ -49,14 +64,14 @@ TEST(Companion, StatusSteeringAndTheIrqTable)
     EXPECT_EQ(result[0].output, kNotInstalled);
     EXPECT_EQ(result[0].errorlevel, 2);
     EXPECT_EQ(result[1].errorlevel, 0);
-    EXPECT_EQ(result[2].output, kActive);
+    ExpectStatus(result[2].output, kActive);
     EXPECT_EQ(result[2].errorlevel, 0);
     EXPECT_EQ(result[3].output, ListenerReport(5, kInterrupts, kInterrupts)) << result.Describe();
 
-    EXPECT_EQ(result[5].output, kSuspended);
+    ExpectStatus(result[5].output, kSuspended);
     EXPECT_EQ(result[5].errorlevel, 1);
     EXPECT_EQ(result[6].output, ListenerReport(5, 0, kInterrupts)) << result.Describe();
-    EXPECT_EQ(result[7].output, kActive);
+    ExpectStatus(result[7].output, kActive);
     EXPECT_EQ(result[7].errorlevel, 0);
     EXPECT_EQ(result[8].output, ListenerReport(5, kInterrupts, kInterrupts)) << result.Describe();
 
