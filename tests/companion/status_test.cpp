@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "companion/switches.h"
 #include "companion/veloctl_run.h"
 #include "resident/resident_block.h"
 
@@ -138,6 +139,24 @@ TEST(Status, UsageKeepsTheStatusErrorlevel)
     EXPECT_EQ(active.result.exitCode, 0);
     EXPECT_EQ(active.result.console, none.result.console);
     EXPECT_TRUE(active.violations.empty()) << active.violationReport;
+}
+
+// The usage text names every switch of the command line's table, each line
+// within 79 columns.
+TEST(Status, UsageNamesEverySwitchWithin79Columns)
+{
+    Machine m;
+    const std::string usage = RunVeloctl(m, "/?").result.console;
+    for (const Switch& s : kSwitches) {
+        const std::string name(s.text.bytes, s.text.length);
+        EXPECT_NE(usage.find("  VELOCTL " + name + " "), std::string::npos) << name;
+    }
+    std::size_t start = 0;
+    for (std::size_t end = usage.find("\r\n"); end != std::string::npos; end = usage.find("\r\n", start)) {
+        EXPECT_LE(end - start, 79u) << usage.substr(start, end - start);
+        start = end + 2;
+    }
+    EXPECT_EQ(start, usage.size());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // VELOCTL.EXE on DOSBox beside a copy of Velotar on IRQ 10 -> 5: the status
 // before, during and after, /OFF keeping the card's interrupts from the
 // IRQ 5 program and /ON giving them back, /IRQ naming Velotar on line 10,
-// and /SB finding the card's line by asking the card.
+// and /SB finding the card's line and base by asking the card.
 #include "scenario_support.h"
 
 #include <gmock/gmock.h>
@@ -109,6 +109,12 @@ void PrintTo(const CardCase& c, std::ostream* out)
     *out << "irq=" << c.irq;
 }
 
+// The line the advice tells the game: 7 for a card on 5, else 5.
+std::string GameIrq(int cardIrq)
+{
+    return cardIrq == 5 ? "7" : "5";
+}
+
 class CardProbe : public ::testing::TestWithParam<CardCase> {};
 
 TEST_P(CardProbe, FindsTheCardsLineWithoutAndDespiteBlaster)
@@ -121,20 +127,23 @@ TEST_P(CardProbe, FindsTheCardsLineWithoutAndDespiteBlaster)
     const std::string masks = "PROBE B2 B3 B5 B7 B9 B10";
     RUN_SCENARIO_OR_FAIL(result, machine,
                          {Captured(masks), Plain("SET BLASTER="), Captured("VELOCTL /SB"),
-                          Plain("SET BLASTER=A220 I" + wrong + " D1 H5 T6"), Captured("VELOCTL /SB"), Captured(masks)});
+                          Plain("SET BLASTER=A220 I" + wrong + " D1 H5 T6"), Captured("VELOCTL /SB"), Captured(masks),
+                          Plain("SET BLASTER=A240 I" + irq + " D1 H5 T6"), Captured("VELOCTL /SB")});
 
     const std::string found = "The Sound Blaster at 220h raises IRQ " + irq + ".\r\n";
     EXPECT_EQ(result[2].output, found + c.advice + ", in its own set-up.\r\n") << result.Describe();
     EXPECT_EQ(result[2].errorlevel, 2);
     EXPECT_EQ(result[4].output, found + "BLASTER names IRQ " + wrong + ", which is not the card's line.\r\n" +
                                     c.advice + ", in its own set-up or with\r\n" + "SET BLASTER=A220 I" +
-                                    (c.irq == 7   ? "5"
-                                     : c.irq == 5 ? "7"
-                                                  : "5") +
-                                    " D1 H5 T6 for that game.\r\n")
+                                    GameIrq(c.irq) + " D1 H5 T6 for that game.\r\n")
         << result.Describe();
     // Every mask as it was.
     EXPECT_EQ(result[5].output, result[0].output);
+    // BLASTER's wrong base is named, and the advice gives the card's own.
+    EXPECT_EQ(result[7].output, found + "BLASTER names port 240h, which is not the card's base.\r\n" + c.advice +
+                                    ", in its own set-up or with\r\n" + "SET BLASTER=A220 I" + GameIrq(c.irq) +
+                                    " D1 H5 T6 for that game.\r\n")
+        << result.Describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -227,6 +227,74 @@ uint32_t BitCount(u16 a, u16 b, u16, u16)
     return n;
 }
 
+// ---- bit runs and records picked by pointer -----------------------------------
+struct Run {
+    u8 first;
+    u8 last;
+};
+// The runs of set bits of a, runs shorter than three split into single bits,
+// folded into one number (VELOCTL's IRQ lists).
+uint32_t BitRuns(u16 a, u16, u16, u16)
+{
+    Run runs[16];
+    u8 count = 0;
+    u8 bit = 0;
+    while (bit < 16) {
+        if (((a >> bit) & 1) == 0) {
+            ++bit;
+            continue;
+        }
+        u8 last = bit;
+        while (last + 1 < 16 && ((a >> (last + 1)) & 1) != 0) {
+            ++last;
+        }
+        if (last - bit + 1 >= 3) {
+            runs[count++] = Run{bit, last};
+        } else {
+            for (u8 single = bit; single <= last; ++single) {
+                runs[count++] = Run{single, single};
+            }
+        }
+        bit = static_cast<u8>(last + 1);
+    }
+    u32 folded = count;
+    for (u8 i = 0; i < count; ++i) {
+        folded = folded * 31u + static_cast<u32>(runs[i].first << 4 | runs[i].last);
+    }
+    return folded;
+}
+struct Record {
+    u16 key;
+    u16 length;
+    u16 value;
+    bool flag;
+};
+// A pointer to the matching record of a local array, chosen in a loop.
+uint32_t PickedRecord(u16 a, u16 b, u16 c, u16 d)
+{
+    Record records[2];
+    u16 count = 0;
+    records[count++] = Record{static_cast<u16>(a & 7), b, c, false};
+    if ((d & 1) != 0) {
+        records[count++] = Record{static_cast<u16>(a >> 13), c, b, true};
+    }
+    u32 total = 0;
+    for (u16 position = 0; position < 8; ++position) {
+        const Record* here = nullptr;
+        for (u16 i = 0; i < count; ++i) {
+            if (records[i].key == position) {
+                here = &records[i];
+            }
+        }
+        if (here != nullptr) {
+            total = total * 3u + here->value + (here->flag ? here->length : 0u);
+        } else {
+            total += position;
+        }
+    }
+    return total;
+}
+
 }  // namespace
 
 extern "C" const FunctionCase kFunctionCases[] = {
@@ -275,6 +343,8 @@ extern "C" const FunctionCase kFunctionCases[] = {
     {"StringBytes", StringBytes},
     {"StaticCounter", StaticCounter},
     {"BitCount", BitCount},
+    {"BitRuns", BitRuns},
+    {"PickedRecord", PickedRecord},
 };
 
 extern "C" const uint16_t kFunctionCaseCount = sizeof kFunctionCases / sizeof kFunctionCases[0];
