@@ -23,6 +23,8 @@ constexpr u8 kRaiseInterrupt = 0xF2;
 constexpr unsigned kResetPulseReads = 8;  // at least 3 µs
 constexpr unsigned kResetPolls = 2000;
 constexpr unsigned kCommandPolls = 2000;
+// The DSP takes its time to raise the interrupt.
+constexpr u16 kRequestPolls = 60000;
 
 u8 ReadCard(u16 base, u16 port)
 {
@@ -79,12 +81,12 @@ CardAnswer AskCard(u16 base, bool twoControllers)
 
     u16 risen = 0;
     if (SendRaiseInterrupt(base)) {
-        risen = WaitForRisingRequest(before, VelotarLines(), twoControllers);
+        risen = WaitForRisingRequest(before, VelotarLines(), twoControllers, kRequestPolls);
     }
     // Step 5: the card drops its request, and the line shows by its fall.
     ReadCard(base, kReadStatusPort);
     if (risen != 0) {
-        answer.lineFound = SingleLine(WaitForFallingRequest(risen, twoControllers), answer.irq);
+        answer.lineFound = SingleLine(WaitForFallingRequest(risen, twoControllers, kRequestPolls), answer.irq);
     }
 
     // Step 6.

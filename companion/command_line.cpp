@@ -1,4 +1,4 @@
-// The command line: one command at most (/OFF, /ON, /IRQ, /SB, /?), and /Q
+// The command line: one command at most (/OFF, /ON, /IRQ, /SB, /COM, /?), and /Q
 // with any of them (it only silences the output), in any order and any case.
 #include "companion/companion.h"
 #include "companion/output.h"

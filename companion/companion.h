@@ -19,12 +19,13 @@ inline bool IsBlank(char c)
 
 // command_line.cpp
 enum class Command : u8 {
-    kStatus,     // no switch
-    kSuspend,    // /OFF
-    kResume,     // /ON
-    kIrqTable,   // /IRQ
-    kCardProbe,  // /SB
-    kUsage,      // /?
+    kStatus,       // no switch
+    kSuspend,      // /OFF
+    kResume,       // /ON
+    kIrqTable,     // /IRQ
+    kCardProbe,    // /SB
+    kSerialProbe,  // /COM
+    kUsage,        // /?
 };
 
 struct CommandLine {
@@ -74,3 +75,6 @@ void WriteBlasterReport();
 
 // card_probe_report.cpp: /SB.
 void WriteCardProbeReport();
+
+// serial_probe_report.cpp: /COM.
+void WriteSerialProbeReport();

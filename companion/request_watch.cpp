@@ -10,7 +10,6 @@
 namespace {
 
 constexpr u16 kProbeMask = 0xFFFC;
-constexpr unsigned kRequestPolls = 60000;
 constexpr u8 kLines = 16;
 
 }  // namespace
@@ -45,9 +44,9 @@ u16 RequestLines(bool twoControllers)
     return ReadRequestRegisters(twoControllers);
 }
 
-u16 WaitForRisingRequest(u16 before, u16 lines, bool twoControllers)
+u16 WaitForRisingRequest(u16 before, u16 lines, bool twoControllers, u16 polls)
 {
-    for (unsigned i = 0; i < kRequestPolls; ++i) {
+    for (u16 i = 0; i < polls; ++i) {
         const u16 risen = static_cast<u16>(ReadRequestRegisters(twoControllers) & ~before & lines);
         if (risen != 0) {
             return risen;
@@ -56,9 +55,9 @@ u16 WaitForRisingRequest(u16 before, u16 lines, bool twoControllers)
     return 0;
 }
 
-u16 WaitForFallingRequest(u16 risen, bool twoControllers)
+u16 WaitForFallingRequest(u16 risen, bool twoControllers, u16 polls)
 {
-    for (unsigned i = 0; i < kRequestPolls; ++i) {
+    for (u16 i = 0; i < polls; ++i) {
         const u16 fallen = static_cast<u16>(risen & ~ReadRequestRegisters(twoControllers));
         if (fallen != 0) {
             return fallen;

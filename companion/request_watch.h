@@ -19,12 +19,12 @@ void EndProbe(u16 savedMasks, bool twoControllers);
 u16 RequestLines(bool twoControllers);
 
 // The lines among `lines` whose request is set but was not in `before`;
-// 0 when none rose within the bound.
-u16 WaitForRisingRequest(u16 before, u16 lines, bool twoControllers);
+// 0 when none rose within `polls` reads of the request registers.
+u16 WaitForRisingRequest(u16 before, u16 lines, bool twoControllers, u16 polls);
 
-// The lines among `risen` whose request fell; 0 when none fell within the
-// bound.
-u16 WaitForFallingRequest(u16 risen, bool twoControllers);
+// The lines among `risen` whose request fell; 0 when none fell within
+// `polls` reads.
+u16 WaitForFallingRequest(u16 risen, bool twoControllers, u16 polls);
 
 // The line of a single bit; a word with none or more than one bit is no
 // answer.

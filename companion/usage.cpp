@@ -13,6 +13,7 @@ constexpr char kUsage[] =
     "  VELOCTL /IRQ   list every IRQ line: vector, handler, mask, in service, owner;\r\n"
     "                 decode BLASTER\r\n"
     "  VELOCTL /SB    ask a Sound Blaster which IRQ line it raises\r\n"
+    "  VELOCTL /COM   ask each serial port which IRQ line it raises\r\n"
     "  VELOCTL /?     show this text\r\n"
     "  VELOCTL /Q     with any of them: write nothing, only set the errorlevel\r\n"
     "\r\n"

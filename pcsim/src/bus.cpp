@@ -83,8 +83,22 @@ uint8_t Bus::portInByte(uint16_t port) {
     if (port == 0x20 || port == 0x21 || port == 0xA0 || port == 0xA1) return devices_.pic.read(port);
     if (port == 0x60) return devices_.keyboard.scanCodeForController();
     for (auto& u : devices_.uarts)
-        if (u.owns(port)) return u.read(port);
+        if (u.owns(port)) {
+            uint8_t value = u.read(port);
+            followUartOutput(u);
+            return value;
+        }
     return 0xFF;
+}
+
+// A UART's holding-register interrupt is a level: its line follows it.
+void Bus::followUartOutput(Uart& uart) {
+    int change = uart.takeOutputChange();
+    if (change == 0 || uart.irq() < 0) return;
+    if (change > 0)
+        devices_.lines.raise(uart.irq());
+    else
+        devices_.lines.lower(uart.irq());
 }
 
 void Bus::portOutByte(uint16_t port, uint8_t value) {
@@ -96,6 +110,7 @@ void Bus::portOutByte(uint16_t port, uint8_t value) {
     for (auto& u : devices_.uarts)
         if (u.owns(port)) {
             u.write(port, value);
+            followUartOutput(u);
             return;
         }
 }

@@ -50,6 +50,7 @@ private:
     void portOut(uint16_t port, uint32_t value, unsigned width);
     uint8_t portInByte(uint16_t port);
     void portOutByte(uint16_t port, uint8_t value);
+    void followUartOutput(Uart& uart);
     void guardWrite(uint32_t addr, uint8_t width, uint32_t value);
     void refreshOwners();
 

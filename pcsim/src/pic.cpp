@@ -109,6 +109,15 @@ void Pic::raise(int line) {
         secondary_.request(line - 8);
 }
 
+void Pic::lower(int line) {
+    if (line == 2) line = 9;
+    if (line < 0 || line > 15) return;
+    if (line < 8)
+        primary_.cancel(line);
+    else
+        secondary_.cancel(line - 8);
+}
+
 bool Pic::interruptPending() const { return primary_.pendingLine(secondaryOutput()).has_value(); }
 
 uint8_t Pic::acknowledge(int* irqOut) {

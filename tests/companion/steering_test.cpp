@@ -107,10 +107,9 @@ TEST(Steering, QuietWritesNothing)
         std::uint8_t passThrough;  // afterwards, with a copy
     };
     const QuietCase cases[] = {
-        {"/Q", false, 2, 0},   {"/Q /OFF", false, 2, 0},  {"/Q /BAD", false, 3, 0}, {"/Q /IRQ", false, 2, 0},
-        {"/SB /Q", false, 2, 0}, {"/Q /?", false, 2, 0},  {"/Q /OFF /ON", false, 3, 0},
-        {"/Q", true, 0, 0x00}, {"/OFF/Q", true, 1, 0xFF}, {"/q", true, 1, 0xFF},    {"/Q /ON", true, 0, 0x00},
-        {"/IRQ /Q", true, 0, 0x00},
+        {"/Q", false, 2, 0},       {"/Q /OFF", false, 2, 0}, {"/Q /BAD", false, 3, 0},     {"/Q /IRQ", false, 2, 0},
+        {"/SB /Q", false, 2, 0},   {"/Q /?", false, 2, 0},   {"/Q /OFF /ON", false, 3, 0}, {"/Q", true, 0, 0x00},
+        {"/OFF/Q", true, 1, 0xFF}, {"/q", true, 1, 0xFF},    {"/Q /ON", true, 0, 0x00},    {"/IRQ /Q", true, 0, 0x00},
     };
     std::uint16_t psp = 0;
     for (const QuietCase& c : cases) {

@@ -96,6 +96,9 @@ public:
     // raising the bus's IRQ 2 pin reaches the secondary's line 1 (IRQ 9),
     // and that is what raising 2 does here.
     void raise(int line);
+    // The device drops line 0-15 again before it was taken: its request
+    // leaves IRR, as the 8259A's request follows its input until INTA.
+    void lower(int line);
     // True while the primary's INT output is asserted.
     bool interruptPending() const;
     // INTA cycle: acknowledges the winning line(s) and returns the vector.
