@@ -62,7 +62,7 @@ void WriteCardProbeReport()
         WritePortAddress(base);
         if (!answer.lineFound) {
             Write(" answered, but raised no interrupt\r\non ");
-            WriteIrqList(VelotarLines());
+            WriteIrqList(VelotarLines(), " or ");
             Write(".\r\n");
             return;
         }

@@ -100,7 +100,7 @@ u8 LineRuns(u16 lines, LineRun (&runs)[kIrqLines])
 
 }  // namespace
 
-void WriteIrqList(u16 lines)
+void WriteIrqList(u16 lines, Text last)
 {
     LineRun runs[kIrqLines];
     const u8 count = LineRuns(lines, runs);
@@ -110,7 +110,7 @@ void WriteIrqList(u16 lines)
     Write("IRQ ");
     for (u8 i = 0; i < count; ++i) {
         if (i != 0 && i + 1 == count) {
-            Write(" or ");
+            Write(last);
         } else if (i != 0) {
             Write(", ");
         }

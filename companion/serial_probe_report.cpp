@@ -50,7 +50,7 @@ void WriteAnswer(u8 com, u16 base, const SerialAnswer& answer)
         return;
     case PortAnswer::kNoLine:
         Write(" raised no interrupt on ");
-        WriteIrqList(VelotarLines());
+        WriteIrqList(VelotarLines(), " or ");
         Write(".\r\n");
         return;
     case PortAnswer::kLoopback:

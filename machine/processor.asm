@@ -7,6 +7,7 @@ cpu 8086
 bits 16
 
 global DisableInterrupts, EnableInterrupts, IoDelay, ReadPort, WritePort, ProcessorIs286OrLater
+global ProcessorIs386OrLater
 
 section .text.machine_processor progbits alloc exec nowrite align=1
 
@@ -54,6 +55,30 @@ ProcessorIs286OrLater:
     and ax, 0F000h
     cmp ax, 0F000h
     je .older
+    inc dx
+.older:
+    ret
+
+; Out: DX = 1 on a 386 or later, else 0. A 286 in real mode keeps FLAGS
+; bits 12-14 (IOPL, NT) clear whatever POPF writes; a 386 takes them. FLAGS
+; are put back as found.
+ProcessorIs386OrLater:
+    call ProcessorIs286OrLater
+    test dx, dx
+    jz .older
+    pushf
+    pop cx                              ; the flags as found
+    mov ax, cx
+    or ax, 7000h
+    push ax
+    popf
+    pushf
+    pop ax
+    push cx
+    popf
+    xor dx, dx
+    test ax, 7000h
+    jz .older
     inc dx
 .older:
     ret

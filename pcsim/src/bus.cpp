@@ -82,6 +82,7 @@ void Bus::portOut(uint16_t port, uint32_t value, unsigned width) {
 uint8_t Bus::portInByte(uint16_t port) {
     if (port == 0x20 || port == 0x21 || port == 0xA0 || port == 0xA1) return devices_.pic.read(port);
     if (port == 0x60) return devices_.keyboard.scanCodeForController();
+    if (devices_.pci.owns(port)) return devices_.pci.read(port);
     for (auto& u : devices_.uarts)
         if (u.owns(port)) {
             uint8_t value = u.read(port);
@@ -105,6 +106,10 @@ void Bus::portOutByte(uint16_t port, uint8_t value) {
     if (port == 0x20 || port == 0x21 || port == 0xA0 || port == 0xA1) {
         devices_.pic.write(port, value);
         devices_.lines.update();
+        return;
+    }
+    if (devices_.pci.owns(port)) {
+        devices_.pci.write(port, value);
         return;
     }
     for (auto& u : devices_.uarts)

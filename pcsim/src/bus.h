@@ -11,6 +11,7 @@
 #include "interrupt_lines.h"
 #include "keyboard.h"
 #include "pcsim/arena.h"
+#include "pcsim/pci.h"
 #include "pcsim/pic.h"
 #include "pcsim/port_log.h"
 #include "pcsim/uart.h"
@@ -23,6 +24,7 @@ struct BusDevices {
     InterruptLines& lines;
     std::vector<Uart>& uarts;
     Keyboard& keyboard;
+    PciBus& pci;
 };
 
 class Bus {

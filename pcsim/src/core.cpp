@@ -34,17 +34,18 @@ Core::Core(const MachineConfig& cfg)
     : config(cfg),
       cpu(config.cpu, mem),
       uarts(uartsOf(config)),
+      pci(config.pci),
       timer(config.timerPeriod),
       run(cpu, console),
       keyboard(cpu, mem, lines, run, rom, config.enhancedKeyboard),
       console(keyboard),
-      bios(cpu, mem, console, config, uarts),
+      bios(cpu, mem, console, config, uarts, pci),
       mouse(cpu, config.mouseButtons),
       arena(mem, layout::firstMcb, layout::arenaTop),
       dos(cpu, mem, arena, keyboard, console, run, config, rom),
       scaffold(cpu, mem, traps, lines, rom),
       watches(cpu),
-      bus(cpu, mem, {pic, lines, uarts, keyboard}, portLog, guard, arena, dos) {
+      bus(cpu, mem, {pic, lines, uarts, keyboard, pci}, portLog, guard, arena, dos) {
     x86emu_t* e = cpu.emu();
     e->_private = this;
     x86emu_set_memio_handler(e, memioHook);

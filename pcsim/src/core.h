@@ -82,6 +82,7 @@ struct Core {
     Pic pic;
     InterruptLines lines{pic};
     std::vector<Uart> uarts;
+    PciBus pci;
     Timer timer;
     RunControl run;
     Keyboard keyboard;

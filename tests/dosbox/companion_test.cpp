@@ -81,6 +81,10 @@ TEST(Companion, StatusSteeringAndTheIrqTable)
     EXPECT_THAT(table[12], ::testing::StartsWith(" 10  72h     "));
     EXPECT_THAT(table[12], ::testing::EndsWith("  VELOTAR"));
     EXPECT_EQ(table[13], std::string(44, ' ') + "redirected to IRQ 5 by Velotar");
+    // DOSBox has no PCI BIOS: no trigger column, and the free lines under
+    // the table leave out the copy's pair.
+    EXPECT_THAT(result[9].output, HasSubstr("\r\n\r\nLines that look free for a redirection: IRQ "));
+    EXPECT_THAT(result[9].output, ::testing::Not(HasSubstr("PCI ")));
     EXPECT_THAT(result[9].output, HasSubstr("\r\nBLASTER=A220 I10 D1 H5 T6\r\n"));
     EXPECT_EQ(result[9].errorlevel, 0);
 
