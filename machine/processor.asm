@@ -38,19 +38,26 @@ WritePort:
     out dx, al
     ret
 
-; Out: DX = 1 on a 286 or later, 0 on an 8086, 8088, 80186 or V20. The
-; older processors keep FLAGS bits 12-15 set whatever POPF writes.
-ProcessorIs286OrLater:
+; In: AX = a FLAGS image. Out: AX = FLAGS as POPF of that image left
+; them; FLAGS are put back as found. CX changes.
+TryFlags:
     pushf
     pop cx                              ; the flags as found
-    mov ax, cx
-    and ax, 0FFFh
     push ax
     popf
     pushf
     pop ax
     push cx
     popf
+    ret
+
+; Out: DX = 1 on a 286 or later, 0 on an 8086, 8088, 80186 or V20. The
+; older processors keep FLAGS bits 12-15 set whatever POPF writes.
+ProcessorIs286OrLater:
+    pushf
+    pop ax
+    and ax, 0FFFh
+    call TryFlags
     xor dx, dx
     and ax, 0F000h
     cmp ax, 0F000h
@@ -60,22 +67,15 @@ ProcessorIs286OrLater:
     ret
 
 ; Out: DX = 1 on a 386 or later, else 0. A 286 in real mode keeps FLAGS
-; bits 12-14 (IOPL, NT) clear whatever POPF writes; a 386 takes them. FLAGS
-; are put back as found.
+; bits 12-14 (IOPL, NT) clear whatever POPF writes; a 386 takes them.
 ProcessorIs386OrLater:
     call ProcessorIs286OrLater
     test dx, dx
     jz .older
     pushf
-    pop cx                              ; the flags as found
-    mov ax, cx
-    or ax, 7000h
-    push ax
-    popf
-    pushf
     pop ax
-    push cx
-    popf
+    or ax, 7000h
+    call TryFlags
     xor dx, dx
     test ax, 7000h
     jz .older

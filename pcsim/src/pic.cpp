@@ -100,22 +100,20 @@ std::string_view PicChip::writeData(uint8_t value) {
     }
 }
 
-void Pic::raise(int line) {
+std::pair<PicChip*, int> Pic::input(int line) {
     if (line == 2) line = 9;
-    if (line < 0 || line > 15) return;
-    if (line < 8)
-        primary_.request(line);
-    else
-        secondary_.request(line - 8);
+    if (line < 0 || line > 15) return {nullptr, 0};
+    return line < 8 ? std::pair{&primary_, line} : std::pair{&secondary_, line - 8};
+}
+
+void Pic::raise(int line) {
+    auto [chip, input] = this->input(line);
+    if (chip) chip->request(input);
 }
 
 void Pic::lower(int line) {
-    if (line == 2) line = 9;
-    if (line < 0 || line > 15) return;
-    if (line < 8)
-        primary_.cancel(line);
-    else
-        secondary_.cancel(line - 8);
+    auto [chip, input] = this->input(line);
+    if (chip) chip->cancel(input);
 }
 
 bool Pic::interruptPending() const { return primary_.pendingLine(secondaryOutput()).has_value(); }

@@ -295,6 +295,47 @@ uint32_t PickedRecord(u16 a, u16 b, u16 c, u16 d)
     return total;
 }
 
+// ---- PCI addresses and a status in the high word ------------------------------
+NOINLINE u32 ConfigRead(u16 busDevFn, u16 offset)
+{
+    const u16 status = (offset & 1) != 0 ? 0x87u : 0u;
+    return static_cast<u32>(status) << 16 | static_cast<u16>(busDevFn ^ offset);
+}
+// bus << 8 | device << 3 | function, taken apart again, and a byte read
+// whose high word says whether it succeeded (VELOCTL's PCI scan).
+uint32_t BusDevFn(u16 a, u16 b, u16 c, u16 d)
+{
+    const u16 bus = static_cast<u16>(a & 0xFF);
+    const u16 device = static_cast<u16>(b & 0x1F);
+    const u16 function = static_cast<u16>(c & 7);
+    const u16 busDevFn = static_cast<u16>(bus << 8 | device << 3 | function);
+    const u32 read = ConfigRead(busDevFn, d);
+    const u8 byte = static_cast<u16>(read >> 16) == 0 ? static_cast<u8>(read) : 0xFF;
+    return static_cast<u32>(busDevFn >> 8) << 24 | static_cast<u32>((busDevFn >> 3) & 0x1F) << 16 |
+           static_cast<u32>(busDevFn & 7) << 8 | byte;
+}
+struct NamedRow {
+    u8 key;
+    u8 subkey;  // FFh: any
+    const char* name;
+    u16 length;
+};
+constexpr NamedRow kNamedRows[] = {
+    {0x01, 0x01, "IDE", 3}, {0x01, 0xFF, "storage", 7}, {0x04, 0x01, "audio", 5}, {0x0C, 0x03, "USB", 3},
+};
+// The first row whose key fits, a wildcard subkey after the exact ones.
+uint32_t NamedRowLookup(u16 a, u16 b, u16, u16)
+{
+    const u8 key = static_cast<u8>(a % 16);
+    const u8 subkey = static_cast<u8>(b % 4);
+    for (const NamedRow& row : kNamedRows) {
+        if (row.key == key && (row.subkey == subkey || row.subkey == 0xFF)) {
+            return static_cast<u32>(row.length) << 8 | static_cast<u8>(row.name[0]);
+        }
+    }
+    return 0xFFFF;
+}
+
 }  // namespace
 
 extern "C" const FunctionCase kFunctionCases[] = {
@@ -345,6 +386,8 @@ extern "C" const FunctionCase kFunctionCases[] = {
     {"BitCount", BitCount},
     {"BitRuns", BitRuns},
     {"PickedRecord", PickedRecord},
+    {"BusDevFn", BusDevFn},
+    {"NamedRowLookup", NamedRowLookup},
 };
 
 extern "C" const uint16_t kFunctionCaseCount = sizeof kFunctionCases / sizeof kFunctionCases[0];

@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pcsim {
@@ -119,6 +120,8 @@ public:
 
 private:
     bool secondaryOutput() const { return secondary_.pendingLine().has_value(); }
+    // The chip and its input that bus line 0-15 reaches; none for others.
+    std::pair<PicChip*, int> input(int line);
     PicChip primary_;
     PicChip secondary_;
     std::vector<UnmodelledCommand> unmodelled_;
