@@ -150,7 +150,7 @@ TEST_P(CardProbe, FindsTheCardsLineWithoutAndDespiteBlaster)
     const std::string wrong = std::to_string(c.wrongIrq);
     Machine machine;
     machine.soundBlasterIrq = c.irq;
-    const std::string masks = "PROBE B2 B3 B5 B7 B9 B10";
+    const std::string masks = "PROBE B2 B3 B5 B7 B9 B10 B11";
     RUN_SCENARIO_OR_FAIL(result, machine,
                          {Captured(masks), Plain("SET BLASTER="), Captured("VELOCTL /SB"),
                           Plain("SET BLASTER=A220 I" + wrong + " D1 H5 T6"), Captured("VELOCTL /SB"), Captured(masks),
@@ -181,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "A game that offers IRQ 5 can use the card as it is; one that offers only IRQ 7\r\n"
                                "can use it through VELOTAR /I5 /I7\r\n"
                                "when the game is told IRQ 7"},
+                      CardCase{11, 7,
+                               "A game that offers only IRQ 5 or 7 can use the card through VELOTAR /I11 /I5\r\n"
+                               "when the game is told IRQ 5"},
                       CardCase{7, 5,
                                "A game that offers IRQ 7 can use the card as it is; one that offers only IRQ 5\r\n"
                                "can use it through VELOTAR /I7 /I5\r\n"
