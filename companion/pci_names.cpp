@@ -19,13 +19,26 @@ constexpr u8 kAnySubclass = 0xFF;
 
 // The first row that fits wins: subclasses before their class.
 constexpr ClassName kClassNames[] = {
-    {0x01, 0x01, "IDE"},        {0x01, 0x06, "SATA"},        {0x01, kAnySubclass, "storage"},
-    {0x02, kAnySubclass, "network"}, {0x03, kAnySubclass, "display"}, {0x04, 0x01, "audio"},
-    {0x04, kAnySubclass, "multimedia"}, {0x05, kAnySubclass, "memory"}, {0x06, kAnySubclass, "bridge"},
-    {0x07, 0x00, "serial"},     {0x07, 0x01, "parallel"},    {0x07, 0x03, "modem"},
-    {0x07, kAnySubclass, "comms"},  {0x08, kAnySubclass, "system"},  {0x09, kAnySubclass, "input"},
-    {0x0A, kAnySubclass, "docking"}, {0x0B, kAnySubclass, "processor"}, {0x0C, 0x03, "USB"},
-    {0x0C, kAnySubclass, "serial bus"}, {0x0D, kAnySubclass, "wireless"},
+    {0x01, 0x01, "IDE"},
+    {0x01, 0x06, "SATA"},
+    {0x01, kAnySubclass, "storage"},
+    {0x02, kAnySubclass, "network"},
+    {0x03, kAnySubclass, "display"},
+    {0x04, 0x01, "audio"},
+    {0x04, kAnySubclass, "multimedia"},
+    {0x05, kAnySubclass, "memory"},
+    {0x06, kAnySubclass, "bridge"},
+    {0x07, 0x00, "serial"},
+    {0x07, 0x01, "parallel"},
+    {0x07, 0x03, "modem"},
+    {0x07, kAnySubclass, "comms"},
+    {0x08, kAnySubclass, "system"},
+    {0x09, kAnySubclass, "input"},
+    {0x0A, kAnySubclass, "docking"},
+    {0x0B, kAnySubclass, "processor"},
+    {0x0C, 0x03, "USB"},
+    {0x0C, kAnySubclass, "serial bus"},
+    {0x0D, kAnySubclass, "wireless"},
 };
 
 void WriteClassName(u8 classCode, u8 subclass)

@@ -121,4 +121,3 @@ u16 ReadTriggerModes()
     const u8 secondary = ReadPortAndDelay(kElcrSecondary);
     return static_cast<u16>(secondary << 8 | primary);
 }
-

@@ -110,9 +110,9 @@ TEST(Companion, SerialProbeFindsEachPortsLine)
     machine.serialPorts = {{1, 4}, {2, 3}, {3, 5}, {4, 11}};
     const std::string registers = "PROBE I3F9 I3FB I3FC I2F9 I2FB I2FC I3E9 I3EB I3EC I2E9 I2EB I2EC";
     const std::string masks = "PROBE B2 B3 B4 B5 B7 B9 B10 B11 B12 B14 B15";
-    RUN_SCENARIO_OR_FAIL(result, machine,
-                         {Captured(registers), Captured(masks), Captured("VELOCTL /COM"), Captured(registers),
-                          Captured(masks)});
+    RUN_SCENARIO_OR_FAIL(
+        result, machine,
+        {Captured(registers), Captured(masks), Captured("VELOCTL /COM"), Captured(registers), Captured(masks)});
     EXPECT_EQ(result[2].output,
               "COM1 (3F8h) raises IRQ 4.\r\n  VELOTAR /1 silences it when a device must borrow IRQ 4.\r\n"
               "COM2 (2F8h) raises IRQ 3.\r\n  VELOTAR /2 silences it when a device must borrow IRQ 3.\r\n"

@@ -25,11 +25,11 @@ TEST(LoadHigh, IntoTheUpperMemoryBlockAndBackAtRemoval)
                          {Plain("KEYFEED"),
                           Captured("PROBE L U"),  // 1
                           Captured("LH VELOTAR /I10 /I5"),
-                          Captured("PROBE L U A"),                            // 3
-                          Captured("SBLISTEN 5 4"),                           // 4
-                          Captured("VELOTAR /D"), Captured("PROBE L U A"),    // 6
-                          Captured("LH VELOTAR /I10 /I5 /M"),                 // 7
-                          Captured("VELOCTL")});                              // 8
+                          Captured("PROBE L U A"),                          // 3
+                          Captured("SBLISTEN 5 4"),                         // 4
+                          Captured("VELOTAR /D"), Captured("PROBE L U A"),  // 6
+                          Captured("LH VELOTAR /I10 /I5 /M"),               // 7
+                          Captured("VELOCTL")});                            // 8
     const std::vector<std::string> before = Lines(result[1].output);
     ASSERT_EQ(before.size(), 2u) << result.Describe();
     ASSERT_NE(before[1], "UMB FREE=0000") << "DOSBox offers no upper memory\n" << result.Describe();

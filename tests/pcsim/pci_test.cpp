@@ -8,15 +8,13 @@
 namespace pcsim {
 namespace {
 
-std::string Bytes(std::initializer_list<int> bytes)
-{
+std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;
     for (int b : bytes) s += char(b);
     return s;
 }
 
-PciFunction NetworkCard()
-{
+PciFunction NetworkCard() {
     PciFunction f;
     f.device = 0x0B;
     f.vendor = 0x10EC;
@@ -28,8 +26,7 @@ PciFunction NetworkCard()
     return f;
 }
 
-TEST(Pci, BiosFunctionsMechanismOneAndElcr)
-{
+TEST(Pci, BiosFunctionsMechanismOneAndElcr) {
     MachineConfig c;
     c.pci.biosPresent = true;
     c.pci.lastBus = 2;
@@ -42,20 +39,19 @@ TEST(Pci, BiosFunctionsMechanismOneAndElcr)
     Machine m(c);
     const RunResult r = test::runFixture(m, "pci.com");
     ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
-    EXPECT_EQ(r.console, Bytes({0, 0x01, 0x00, 0x10, 0x02, 0x02, 0x00,      // B101h: no carry, AX, BX, CX
-                                'P', 'C', 'I', ' ', 0x00, 0xD0, 0x0F, 0x00,  // EDX, EDI
-                                0, 0x08, 0x00, 0x0B, 0x00,                   // B108h 3Ch: the line
-                                0, 0x09, 0x00, 0xEC, 0x10,                   // B109h 00h: the vendor
-                                1, 0x09, 0x87,                               // B109h 01h: bad register
-                                0x00, 0x00, 0x00, 0x02,                      // CFCh: revision .. class
-                                0x80,                                        // CFEh: multi-function header
-                                0x20, 0x08}));                               // 4D0h, 4D1h
+    EXPECT_EQ(r.console, Bytes({0,    0x01, 0x00, 0x10, 0x02, 0x02, 0x00,        // B101h: no carry, AX, BX, CX
+                                'P',  'C',  'I',  ' ',  0x00, 0xD0, 0x0F, 0x00,  // EDX, EDI
+                                0,    0x08, 0x00, 0x0B, 0x00,                    // B108h 3Ch: the line
+                                0,    0x09, 0x00, 0xEC, 0x10,                    // B109h 00h: the vendor
+                                1,    0x09, 0x87,                                // B109h 01h: bad register
+                                0x00, 0x00, 0x00, 0x02,                          // CFCh: revision .. class
+                                0x80,                                            // CFEh: multi-function header
+                                0x20, 0x08}));                                   // 4D0h, 4D1h
 }
 
 // Without a PCI BIOS int 1Ah AH=B1h changes nothing, and the ports are
 // empty.
-TEST(Pci, NothingWithoutAPciBios)
-{
+TEST(Pci, NothingWithoutAPciBios) {
     Machine m;
     const RunResult r = test::runFixture(m, "pci.com");
     ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
@@ -65,8 +61,7 @@ TEST(Pci, NothingWithoutAPciBios)
 }
 
 // A missing ELCR reads FFh on a PCI machine.
-TEST(Pci, MissingElcrReadsFFh)
-{
+TEST(Pci, MissingElcrReadsFFh) {
     MachineConfig c;
     c.pci.biosPresent = true;
     c.pci.elcr.reset();

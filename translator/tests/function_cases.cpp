@@ -321,7 +321,10 @@ struct NamedRow {
     u16 length;
 };
 constexpr NamedRow kNamedRows[] = {
-    {0x01, 0x01, "IDE", 3}, {0x01, 0xFF, "storage", 7}, {0x04, 0x01, "audio", 5}, {0x0C, 0x03, "USB", 3},
+    {0x01, 0x01, "IDE", 3},
+    {0x01, 0xFF, "storage", 7},
+    {0x04, 0x01, "audio", 5},
+    {0x0C, 0x03, "USB", 3},
 };
 // The first row whose key fits, a wildcard subkey after the exact ones.
 uint32_t NamedRowLookup(u16 a, u16 b, u16, u16)
