@@ -6,7 +6,7 @@
 //
 // IRQ  Vector  Handler    Mask    In service  Trigger  Owner
 //  10  72h     0C52:0022  masked  no          level    VELOTAR
-//                                                      redirected to IRQ 5 by Velotar
+//                                             redirected to IRQ 5 by Velotar
 //      PCI 00:0B.0  network     10EC:8139
 #include "companion/companion.h"
 #include "companion/free_lines.h"
@@ -24,7 +24,6 @@ namespace {
 constexpr char kHeading[] = "IRQ  Vector  Handler    Mask    In service  Owner\r\n";
 constexpr char kHeadingWithTrigger[] = "IRQ  Vector  Handler    Mask    In service  Trigger  Owner\r\n";
 constexpr u16 kOwnerColumn = 44;
-constexpr u16 kOwnerColumnAfterTrigger = 53;
 
 // Too large for VELOCTL's stack.
 PciMachine pciMachine;
@@ -33,11 +32,6 @@ struct TriggerColumn {
     bool shown;      // a PCI machine
     u16 levelLines;  // the ELCR, or FFFFh where it is not there
 };
-
-u16 OwnerColumn(const TriggerColumn& trigger)
-{
-    return trigger.shown ? kOwnerColumnAfterTrigger : kOwnerColumn;
-}
 
 struct ControllerRegisters {
     u16 masks;
@@ -56,23 +50,34 @@ ControllerRegisters ReadControllers(bool twoControllers)
     return registers;
 }
 
-void WriteRedirection(const CopyStatus& copy, u8 irq, u16 ownerColumn)
+// In the owner column of the table without the trigger column, and there
+// too with it (under the trigger), so that the longest note ends by column
+// 79.
+void WriteRedirection(const CopyStatus& copy, u8 irq)
 {
     if (!copy.installed || (irq != copy.hardwareIrq && irq != copy.softwareIrq)) {
         return;
     }
-    WriteBlanks(ownerColumn);
+    WriteBlanks(kOwnerColumn);
+    if (copy.suspended) {
+        Write("suspended: ");
+    }
     if (irq == copy.hardwareIrq) {
-        Write("redirected to IRQ ");
+        if (copy.suspended) {
+            Write("to IRQ ");
+        } else {
+            Write("redirected to IRQ ");
+        }
         WriteDecimal(copy.softwareIrq);
         Write(" by Velotar");
     } else {
-        Write("receives IRQ ");
+        if (copy.suspended) {
+            Write("IRQ ");
+        } else {
+            Write("receives IRQ ");
+        }
         WriteDecimal(copy.hardwareIrq);
         Write(" through Velotar");
-    }
-    if (copy.suspended) {
-        Write(" (suspended)");
     }
     WriteLineEnd();
 }
@@ -134,7 +139,7 @@ bool WriteLine(u8 irq, const ControllerRegisters& registers, const TriggerColumn
     const HandlerOwner owner = FindHandlerOwner(handler);
     WriteHandlerOwner(owner);
     WriteLineEnd();
-    WriteRedirection(copy, irq, OwnerColumn(trigger));
+    WriteRedirection(copy, irq);
     WritePciDevices(irq);
     if (owner.kind == OwnerKind::kDos || owner.kind == OwnerKind::kNone) {
         return false;

@@ -206,26 +206,46 @@ INSTANTIATE_TEST_SUITE_P(Machines, PciTable,
                                            NoLines()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Beside a copy on 11 -> 5: the redirection note stays under the owner
-// column, the PCI device under it, and neither line looks free.
-TEST(PciTable, RedirectionNoteUnderTheOwnerColumn)
+// Beside a copy on 11 -> 5: the redirection notes start in column 44 as
+// without the trigger column, the PCI device under them, neither line looks
+// free; suspended, the notes say so, and every line stays within 79
+// columns.
+TEST(PciTable, RedirectionNotesWithinTheLine)
 {
     pcsim::MachineConfig config;
     config.pci = Bios({Function(0, 0x0B, 0, 0x10EC, 0x8139, 0x02, 0x00, 11, 1)}, 0x0800);
     Machine m(config);
     const std::uint16_t psp = InstallVelotar(m, "/I11 /I5");
-    const test::VelotarOutcome run = RunVeloctl(m, "/IRQ", {}, psp);
-    EXPECT_TRUE(run.violations.empty()) << run.violationReport;
-    const std::string& out = run.result.console;
-    EXPECT_NE(out.find("  VELOTAR\r\n" + std::string(53, ' ') + "redirected to IRQ 5 by Velotar\r\n" +
-                       "     PCI 00:0B.0  network     10EC:8139\r\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("ROM\r\n" + std::string(53, ' ') + "receives IRQ 11 through Velotar\r\n"), std::string::npos)
-        << out;
-    EXPECT_NE(out.find("\r\nLines that look free for a redirection: IRQ 7, 9, 10, 12, 14 and 15.\r\n"),
-              std::string::npos)
-        << out;
+    const std::string indent(44, ' ');
+    struct Phase {
+        const char* state;  // the tail that sets it
+        std::string device;
+        std::string software;
+    };
+    const Phase phases[] = {
+        {"/ON", "redirected to IRQ 5 by Velotar", "receives IRQ 11 through Velotar"},
+        {"/OFF", "suspended: to IRQ 5 by Velotar", "suspended: IRQ 11 through Velotar"},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.state);
+        RunVeloctl(m, phase.state, {}, psp);
+        const test::VelotarOutcome run = RunVeloctl(m, "/IRQ", {}, psp);
+        EXPECT_TRUE(run.violations.empty()) << run.violationReport;
+        const std::string& out = run.result.console;
+        EXPECT_NE(
+            out.find("  VELOTAR\r\n" + indent + phase.device + "\r\n" + "     PCI 00:0B.0  network     10EC:8139\r\n"),
+            std::string::npos)
+            << out;
+        EXPECT_NE(out.find("ROM\r\n" + indent + phase.software + "\r\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("\r\nLines that look free for a redirection: IRQ 7, 9, 10, 12, 14 and 15.\r\n"),
+                  std::string::npos)
+            << out;
+        std::size_t start = 0;
+        for (std::size_t end = out.find("\r\n"); end != std::string::npos; end = out.find("\r\n", start)) {
+            EXPECT_LE(end - start, 79u) << out.substr(start, end - start);
+            start = end + 2;
+        }
+    }
 }
 
 }  // namespace
