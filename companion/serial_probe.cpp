@@ -89,9 +89,11 @@ SerialAnswer AskSerialPort(u16 base, bool twoControllers)
         return answer;
     }
 
-    // Step 4: OUT2 on, DTR, RTS and OUT1 as they were; then the holding
-    // register's interrupt alone.
+    // Step 4: OUT2 on, DTR, RTS and OUT1 as they were; every interrupt of
+    // the port off, so that one it had pending falls before the request
+    // registers are read; then the holding register's interrupt alone.
     WriteUart(base, kModemControl, static_cast<u8>(saved.modemControl | kOut2));
+    WriteUart(base, kInterruptEnable, kNothingEnabled);
     const u16 before = RequestLines(twoControllers);
     WriteUart(base, kInterruptEnable, kHoldingRegisterEmpty);
     const u16 risen = WaitForRisingRequest(before, VelotarLines(), twoControllers, kRequestPolls);

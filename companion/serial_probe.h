@@ -17,8 +17,8 @@ struct SerialAnswer {
 
 // With interrupts disabled and every line but 0 and 1 masked: the line
 // control register read and its divisor latch bit cleared, the interrupt
-// enable and modem control registers saved; OUT2 set and IER = 02h (the
-// transmitter holding register empty interrupt), the request registers
+// enable and modem control registers saved; OUT2 set, IER = 00h and then
+// 02h (the transmitter holding register empty interrupt), the request registers
 // watched on every line VELOTAR accepts; IER = 00h and the line's fall
 // awaited. Every register is put back, the masks only after the line fell.
 // Every wait is bounded.

@@ -107,8 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The conversation with one port in order: LCR first and its DLAB cleared,
-// IER and MCR saved, OUT2 set with DTR, RTS and OUT1 kept, IER = 02h, then
-// 00h, and everything written back; the masks go back only after the
+// IER and MCR saved, OUT2 set with DTR, RTS and OUT1 kept, IER = 00h (a
+// pending interrupt of the port's own falls first), 02h, then 00h, and
+// everything written back; the masks go back only after the
 // request register showed the line fallen.
 TEST(SerialProbe, StepsInOrder)
 {
@@ -138,6 +139,7 @@ TEST(SerialProbe, StepsInOrder)
                                          {0x3F9, false, 0x05},
                                          {0x3FC, false, 0x07},
                                          {0x3FC, true, 0x0F},
+                                         {0x3F9, true, 0x00},
                                          {0x3F9, true, 0x02},
                                          {0x3F9, true, 0x00},
                                          {0x3F9, true, 0x05},
@@ -159,20 +161,22 @@ TEST(SerialProbe, StepsInOrder)
 
     // The first request read after IER = 00h without line 4 comes before
     // the masks are written back.
-    const auto at = [&](auto predicate) { return std::find_if(all.begin(), all.end(), predicate) - all.begin(); };
-    const auto quiet = at([](const pcsim::PortAccess& a) { return a.isOut && a.port == 0x3F9 && a.value == 0; });
-    const auto risen = at(
-        [](const pcsim::PortAccess& a) { return !a.isOut && a.port == 0x20 && (a.value & 0x10) != 0; });
-    std::ptrdiff_t fallen = -1;
-    for (std::ptrdiff_t i = quiet; i < static_cast<std::ptrdiff_t>(all.size()); ++i) {
-        if (!all[i].isOut && all[i].port == 0x20 && (all[i].value & 0x10) == 0) {
-            fallen = i;
-            break;
-        }
-    }
-    const auto restored = at([](const pcsim::PortAccess& a) { return a.isOut && a.port == 0x21 && a.value == 0x00; });
+    // The first access from `from` on that the predicate picks.
+    const auto first = [&](std::ptrdiff_t from, auto predicate) {
+        return std::find_if(all.begin() + from, all.end(), predicate) - all.begin();
+    };
+    const auto raised = first(0, [](const pcsim::PortAccess& a) { return a.isOut && a.port == 0x3F9 && a.value == 2; });
+    const auto quiet = first(raised,
+                             [](const pcsim::PortAccess& a) { return a.isOut && a.port == 0x3F9 && a.value == 0; });
+    const auto risen = first(
+        0, [](const pcsim::PortAccess& a) { return !a.isOut && a.port == 0x20 && (a.value & 0x10) != 0; });
+    const auto fallen = first(
+        quiet, [](const pcsim::PortAccess& a) { return !a.isOut && a.port == 0x20 && (a.value & 0x10) == 0; });
+    const auto restored = first(
+        0, [](const pcsim::PortAccess& a) { return a.isOut && a.port == 0x21 && a.value == 0x00; });
+    ASSERT_LT(fallen, static_cast<std::ptrdiff_t>(all.size()));
+    EXPECT_LT(raised, risen);
     EXPECT_LT(risen, quiet);
-    ASSERT_GE(fallen, 0);
     EXPECT_LT(fallen, restored);
 }
 
