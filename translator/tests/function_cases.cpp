@@ -339,6 +339,71 @@ uint32_t NamedRowLookup(u16 a, u16 b, u16, u16)
     return 0xFFFF;
 }
 
+// ---- odd-sized records and loops with bounds that change ----------------------
+struct ThreeBytes {
+    u8 first;
+    u8 second;
+    u8 third;
+};
+NOINLINE ThreeBytes Saved(u16 a)
+{
+    return ThreeBytes{static_cast<u8>(a), static_cast<u8>(a >> 8), static_cast<u8>(a ^ 0x5A)};
+}
+struct NineBytes {
+    u16 address;
+    u16 vendor;
+    u16 id;
+    u8 kind;
+    u8 subkind;
+    u8 line;
+};
+struct NineByteTable {
+    u16 count;
+    NineBytes rows[4];
+};
+NineByteTable nineByteTable;
+NOINLINE void Store(NineByteTable& table, const NineBytes& row)
+{
+    if (table.count == 4) {
+        return;
+    }
+    table.rows[table.count++] = row;
+}
+// A 3-byte record returned by value, 9-byte records copied into a table
+// (VELOCTL's saved UART registers and PCI devices).
+uint32_t OddSizedRecords(u16 a, u16 b, u16 c, u16 d)
+{
+    const ThreeBytes saved = Saved(a);
+    nineByteTable.count = static_cast<u16>(d % 3);
+    for (u16 i = 0; i < 3; ++i) {
+        Store(nineByteTable, NineBytes{static_cast<u16>(b + i), c, static_cast<u16>(b ^ c), saved.first, saved.second,
+                                       static_cast<u8>(saved.third + i)});
+    }
+    u32 folded = nineByteTable.count;
+    for (u16 i = 0; i < nineByteTable.count; ++i) {
+        const NineBytes& row = nineByteTable.rows[i];
+        folded = folded * 7u + row.address + row.vendor + row.id + row.kind + row.subkind + row.line;
+    }
+    return folded;
+}
+// An outer bound from a byte walked with a 16-bit counter (255 must end),
+// and an inner bound raised from inside its own loop (the PCI scan).
+uint32_t ChangingBounds(u16 a, u16 b, u16, u16)
+{
+    const u8 last = static_cast<u8>(a % 4 == 0 ? 0xFF : a % 4);
+    u32 visits = 0;
+    for (u16 outer = 0; outer <= last; ++outer) {
+        u16 bound = 1;
+        for (u16 inner = 0; inner < bound; ++inner) {
+            if (inner == 0 && ((b >> (outer & 15)) & 1) != 0) {
+                bound = 8;
+            }
+            visits += static_cast<u32>(outer + inner + 1);
+        }
+    }
+    return visits;
+}
+
 }  // namespace
 
 extern "C" const FunctionCase kFunctionCases[] = {
@@ -391,6 +456,8 @@ extern "C" const FunctionCase kFunctionCases[] = {
     {"PickedRecord", PickedRecord},
     {"BusDevFn", BusDevFn},
     {"NamedRowLookup", NamedRowLookup},
+    {"OddSizedRecords", OddSizedRecords},
+    {"ChangingBounds", ChangingBounds},
 };
 
 extern "C" const uint16_t kFunctionCaseCount = sizeof kFunctionCases / sizeof kFunctionCases[0];
