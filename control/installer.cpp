@@ -161,12 +161,14 @@ void CloseStandardHandles()
     }
 }
 
-// An environment segment of 0000h means there is no block to free.
+// An environment segment of 0000h means there is no block to free. A block
+// DOS refuses to release costs only its own memory, so the installation goes
+// on whatever DOS answers.
 void ReleaseEnvironment()
 {
     const u16 environment = FarReadWord(pspSegment, kPspEnvironmentSegment);
     if (environment != 0) {
-        FreeMemory(environment);
+        static_cast<void>(FreeMemory(environment));
     }
 }
 

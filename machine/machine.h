@@ -33,6 +33,10 @@ void WritePort(u16 port, u8 value);
 // FLAGS bits 12-15 set whatever POPF writes. FLAGS are put back as found.
 bool ProcessorIs286OrLater();
 
+// Whether the processor is a 386 or later: a 286 in real mode keeps FLAGS
+// bits 12-14 clear. FLAGS are put back as found.
+bool ProcessorIs386OrLater();
+
 // ---------------------------------------------------------------------------
 // Far memory (far_memory.asm), through ES. Offsets are 16-bit and wrap at
 // 64 KiB as real-mode offsets do.
@@ -49,6 +53,11 @@ void PrintString(const char* text);
 
 // AH=40h: writes exactly count bytes to the handle; the result is ignored.
 void WriteHandle(u16 handle, const void* bytes, u16 count);
+
+// AX=4400h: the handle's device information word in the low half (DX),
+// DOS's carry in the high half (CX: 1 when DOS refused, the word then
+// meaningless). DOS also changes AX.
+u32 DeviceInformationCall(u16 handle);
 
 // AH=3Eh: closes a file handle of the current program; the result (an error
 // when the handle was not open) is ignored.
@@ -77,8 +86,10 @@ u8 GetBreakState();
 // AX=3301h: sets the BREAK state.
 void SetBreakState(u8 state);
 
-// AH=49h: releases the memory block at the segment; the result is ignored.
-void FreeMemory(u16 segment);
+// AH=49h: releases the memory block at the segment. Returns DOS's carry:
+// true when DOS refused (a damaged memory control block, say) and the block
+// is still allocated.
+bool FreeMemory(u16 segment);
 
 // AH=4Ch: ends the program with an exit code. Does not return.
 [[noreturn]] void ExitProgram(u8 exitCode);
@@ -101,6 +112,29 @@ u16 ReadKey(u8 function);
 // Interrupt 16h, AH=01h (basic) or 11h (enhanced): whether a key waits. The
 // key word stays in the buffer.
 bool CheckKey(u8 function);
+
+// ---------------------------------------------------------------------------
+// PCI BIOS, interrupt 1Ah AH=B1h (pci_bios.asm). Only on a 386 or later.
+
+// What the installation check (AX=B101h) left: AL (the configuration
+// mechanisms), AH (00h: present), EDX's low word ("PC", 4350h), CL (the last
+// bus), the carry.
+struct PciBiosAnswer {
+    u8 mechanisms;
+    u8 status;
+    u16 signature;
+    u8 lastBus;
+    u8 carry;
+} __attribute__((packed));
+
+void PciBiosCall(PciBiosAnswer* answer);
+
+// AX=B108h and B109h: a byte or word of a function's configuration space.
+// busDevFn: the bus in the high byte, device << 3 | function in the low
+// byte. The low word is the value (a byte in its low byte); the high word is
+// 0 on success.
+u32 PciReadConfigByte(u16 busDevFn, u16 offset);
+u32 PciReadConfigWord(u16 busDevFn, u16 offset);
 
 }  // extern "C"
 
@@ -132,6 +166,19 @@ inline FarPointer FarPointerOf(u32 segmentOffset)
 inline FarPointer GetVector(u8 vector)
 {
     return FarPointerOf(DosCallForEsBx(static_cast<u16>(0x3500 | vector)));
+}
+
+// What DOS says of a handle: a character device (bit 7 of the word) with its
+// kind in bits 0-4, or a file with its drive number in bits 0-5.
+struct DeviceInformation {
+    bool failed;  // DOS set the carry: no such handle open
+    u16 word;
+};
+
+inline DeviceInformation GetDeviceInformation(u16 handle)
+{
+    const u32 result = DeviceInformationCall(handle);
+    return DeviceInformation{static_cast<u16>(result >> 16) != 0, static_cast<u16>(result)};
 }
 
 // AH=52h: DOS's list of lists, undocumented but there in every DOS since

@@ -58,6 +58,15 @@ inline const std::string kSwitchErrorText =
     "An error was detected in the command line switches. Start the program with no\r\n"
     "switches to see the proper format and allowable values for the command line.\r\n\r\n";
 
+// The two conflict messages of the port switches: /0 after /Aaaa (97 bytes)
+// and /Aaaa after /0 (100 bytes), each shown with the prompt.
+inline const std::string kNoPortIgnoredMessage =
+    "\a\r\nYou cannot use the \"/0\" switch with the \"/Aaaa\" switch. The \"/0\"\r\n"
+    "switch is being ignored.\r\n\r\n";
+inline const std::string kAddressIgnoredMessage =
+    "\a\r\nYou cannot use the \"/Aaaa\" switch with the \"/0\" switch. The \"/Aaaa\"\r\n"
+    "switch is being ignored.\r\n\r\n";
+
 // The installer's texts for a pair short of an IRQ and for one IRQ named twice.
 inline const std::string kMissingIrqText = "Program aborted...you must specify two valid interrupts.\r\n";
 inline const std::string kRepeatedIrqText = "Program aborted...you must specify two different interrupts.\r\n";

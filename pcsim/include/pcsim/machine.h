@@ -85,7 +85,8 @@ public:
 
     // ---- Console -------------------------------------------------------
     // Every byte written to the console since power-on: int 21h 02h, 06h,
-    // 09h and 40h to handles 1 and 2, DOS's ^C echoes, int 29h and int 10h
+    // 09h and 40h to a handle on CON (1 unless redirected, 2), DOS's ^C
+    // echoes, int 29h and int 10h
     // AH=0Eh.
     const std::string& console() const;
 

@@ -1,6 +1,8 @@
 // BIOS services other than the keyboard, and the BIOS's state at power-on.
 #include "bios.h"
 
+#include "job_file_table.h"
+#include "pci_bios.h"
 #include "pcsim/layout.h"
 
 namespace pcsim {
@@ -25,6 +27,10 @@ void Bios::int15Service() {
 
 void Bios::int1AService() {
     auto& r = cpu_.x();
+    if (r.R_AH == 0xB1 && pci_.present()) {
+        pciBiosService(cpu_, pci_);
+        return;
+    }
     if (r.R_AH != 0x00) return;
     uint32_t ticks = mem_.dword(bda::base + bda::tickCount);
     r.R_CX = uint16_t(ticks >> 16);
@@ -62,13 +68,16 @@ void Bios::setupDataArea() {
     mem_.setWord(b + bda::kbdTail, bda::kbdBufferStart);
     mem_.setWord(b + bda::kbdStartPtr, bda::kbdBufferStart);
     mem_.setWord(b + bda::kbdEndPtr, bda::kbdBufferEnd);
-    // The shell's PSP, so that programs have a parent and the idle loop a
-    // stack (shellPsp:0100h-0FFFh).
+    // The shell's PSP, so that programs have a parent, the idle loop a
+    // stack (shellPsp:0100h-0FFFh) and code that runs while the shell is
+    // the current program the standard handles.
     uint32_t p = linear(layout::shellPsp, 0);
     mem_.setByte(p, 0xCD);
     mem_.setByte(p + 1, 0x20);
     mem_.setWord(p + 2, layout::arenaTop);
     mem_.setWord(p + 0x16, layout::shellPsp);
+    const auto handles = jobFileTable();
+    mem_.setBytes(p + sft::tableOffset, handles.data(), handles.size());
 }
 
 }  // namespace pcsim

@@ -15,12 +15,37 @@ void attachController(Bus& bus, uint16_t first, BoardDevices d) {
                 }});
 }
 
+// A UART's holding-register interrupt is a level: its line follows it.
+void followUartOutput(Uart& uart, InterruptLines& lines) {
+    int change = uart.takeOutputChange();
+    if (change == 0 || uart.irq() < 0) return;
+    if (change > 0)
+        lines.raise(uart.irq());
+    else
+        lines.lower(uart.irq());
+}
+
+void attachPci(Bus& bus, PciBus& pci) {
+    PortOps ops{[&pci](uint16_t port) { return pci.read(port); },
+                [&pci](uint16_t port, uint8_t value) { pci.write(port, value); }};
+    bus.attach(PciBus::kAddressPort, uint16_t(PciBus::kDataPort + 3), ops);
+    bus.attach(PciBus::kElcrPrimary, PciBus::kElcrSecondary, ops);
+}
+
 void attachCommonDevices(Bus& bus, BoardDevices d) {
     bus.attach(0x60, 0x60, {[&kbd = d.keyboard](uint16_t) { return kbd.scanCodeForController(); }, {}});
+    if (d.pci.present()) attachPci(bus, d.pci);
     for (Uart& u : d.uarts)
         bus.attach(u.base(), uint16_t(u.base() + 7),
-                   {[&u](uint16_t port) { return u.read(port); },
-                    [&u](uint16_t port, uint8_t value) { u.write(port, value); }});
+                   {[&u, &lines = d.lines](uint16_t port) {
+                        uint8_t value = u.read(port);
+                        followUartOutput(u, lines);
+                        return value;
+                    },
+                    [&u, &lines = d.lines](uint16_t port, uint8_t value) {
+                        u.write(port, value);
+                        followUartOutput(u, lines);
+                    }});
 }
 
 }  // namespace

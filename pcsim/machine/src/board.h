@@ -1,7 +1,8 @@
 // The boards: which device answers at which ports.  The AT board has the
 // two cascaded 8259As; the XT board one 8259A and the NMI mask latch where
-// the AT has its secondary.  Both have the keyboard controller's port 60h
-// and the configured serial ports.
+// the AT has its secondary.  Both have the keyboard controller's port 60h,
+// on a PCI machine the PCI configuration mechanism and the ELCR, and the
+// configured serial ports.
 #pragma once
 
 #include <optional>
@@ -12,6 +13,7 @@
 #include "keyboard.h"
 #include "nmi_mask.h"
 #include "pcsim/config.h"
+#include "pcsim/pci.h"
 #include "pcsim/pic.h"
 #include "pcsim/uart.h"
 
@@ -21,6 +23,7 @@ struct BoardDevices {
     Pic& pic;
     InterruptLines& lines;
     Keyboard& keyboard;
+    PciBus& pci;
     std::vector<Uart>& uarts;
     std::optional<NmiMask>& nmiMask;  // the XT board's; none on an AT
 };

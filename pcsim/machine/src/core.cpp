@@ -32,16 +32,17 @@ Core::Core(const MachineConfig& config)
       cpu_(config_.cpu, mem_),
       pic_(picWiringOf(config_.board)),
       uarts_(uartsOf(config_)),
+      pci_(config_.pci),
       timer_(config_.timerPeriod),
       run_(cpu_, console_),
       keyboard_(cpu_, mem_, lines_, run_, rom_, config_.enhancedKeyboard),
       console_(keyboard_),
-      bios_(cpu_, mem_, console_, config_, uarts_),
+      bios_(cpu_, mem_, console_, config_, uarts_, pci_),
       mouse_(cpu_, config_.mouseButtons),
       arena_(mem_, layout::firstMcb, layout::arenaTop),
       dos_(cpu_, mem_, arena_, keyboard_, console_, run_, config_, rom_),
       bus_(cpu_, mem_, portLog_, guard_, arena_, dos_) {
-    attachBoard(config_.board, bus_, {pic_, lines_, keyboard_, uarts_, nmiMask_});
+    attachBoard(config_.board, bus_, {pic_, lines_, keyboard_, pci_, uarts_, nmiMask_});
     x86emu_t* e = cpu_.emu();
     e->_private = this;
     x86emu_set_memio_handler(e, [](x86emu_t* e, uint32_t addr, uint32_t* val, unsigned type) {

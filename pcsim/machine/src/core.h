@@ -24,6 +24,7 @@
 #include "pcsim/config.h"
 #include "pcsim/keyboard.h"
 #include "pcsim/memory.h"
+#include "pcsim/pci.h"
 #include "pcsim/pic.h"
 #include "pcsim/port_log.h"
 #include "pcsim/run_options.h"
@@ -129,6 +130,7 @@ private:
     std::optional<NmiMask> nmiMask_;  // the XT board's
     InterruptLines lines_{pic_};
     std::vector<Uart> uarts_;
+    PciBus pci_;
     Timer timer_;
     RunControl run_;
     Keyboard keyboard_;

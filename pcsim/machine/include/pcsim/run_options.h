@@ -12,6 +12,12 @@ namespace pcsim {
 
 inline constexpr uint64_t kDefaultBudget = 20'000'000;
 
+// Where the program's standard output (handle 1) leads, as a command line's
+// redirection leaves it: the console, "> NUL", "> FILE" (a file on drive
+// C:), or a handle its parent closed.  Functions 02h, 06h and 09h write
+// there too; handle 2 stays the console.
+enum class StandardOutput { Console, Nul, File, Closed };
+
 struct RunOptions {
     // The program: a file, or its bytes in `image` (then `program` only
     // names it).  MZ is recognised by its signature; anything else loads
@@ -40,6 +46,7 @@ struct RunOptions {
     // The path DOS 3+ puts after the environment; default "C:\" followed by
     // the upper-cased file name.
     std::string dosPath;
+    StandardOutput standardOutput = StandardOutput::Console;
     uint64_t budget = kDefaultBudget;
 };
 
