@@ -29,7 +29,6 @@ struct MachineParts {
     std::unique_ptr<Tracer> tracer;  // while a trace is on
 };
 
-
 Machine::Machine(const MachineConfig& config) : parts_(std::make_unique<MachineParts>(config)) {}
 Machine::~Machine() = default;
 Machine::Machine(Machine&&) noexcept = default;

@@ -1,34 +1,9 @@
 // libx86emu's memory and port callbacks: memory with the ROM read-only and
-// the write guard watching, ports decoded to the devices that claimed them
-// and logged.
+// the writes shown to their watcher, ports decoded to the devices that
+// claimed them and logged.
 #include "bus.h"
 
-#include <algorithm>
-
 namespace pcsim {
-
-void Bus::refreshOwners() {
-    if (ownerGeneration_ == arena_.generation()) return;
-    ownerGeneration_ = arena_.generation();
-    std::fill(ownerByParagraph_.begin(), ownerByParagraph_.end(), 0);
-    // The shell's PSP and stack belong to the shell, the foreground while idle.
-    for (uint32_t p = layout::shellPsp; p < layout::shellPsp + 0x100u; ++p) ownerByParagraph_[p] = layout::shellPsp;
-    for (const auto& b : arena_.chain()) {
-        uint32_t first = b.mcb, last = uint32_t(b.mcb) + b.paragraphs;
-        if (last >= ownerByParagraph_.size()) last = uint32_t(ownerByParagraph_.size() - 1);
-        for (uint32_t p = first + 1; p <= last; ++p) ownerByParagraph_[p] = b.owner;
-    }
-}
-
-void Bus::guardWrite(uint32_t addr, uint8_t width, uint32_t value) {
-    FarPtr at = cpu_.executing();
-    uint32_t pc = (uint32_t(at.segment) << 4) + at.offset;
-    if (pc >= 0xD0000 && pc < 0xE0000) return;  // scaffold
-    if (pc >= 0xF0000) return;                  // ROM
-    refreshOwners();
-    addr &= Memory::mask;
-    guard_.check(addr, width, value, ownerByParagraph_[addr >> 4], dos_.currentPsp(), at, cpu_.tsc());
-}
 
 unsigned Bus::memio(uint32_t addr, uint32_t* val, unsigned type) {
     unsigned width = type & 0xFF;
@@ -47,7 +22,7 @@ unsigned Bus::memio(uint32_t addr, uint32_t* val, unsigned type) {
             return 0;
         }
         case X86EMU_MEMIO_W: {
-            if (guard_.enabled()) guardWrite(addr, uint8_t(n), *val);
+            if (writes_ && writes_->watching()) writes_->written(addr, uint8_t(n), *val);
             addr &= Memory::mask;
             if (addr >= 0xF0000) return 0;  // ROM
             if (n == 1)

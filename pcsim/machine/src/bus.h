@@ -1,7 +1,7 @@
 // The processor's side of the bus: libx86emu's memory and port callbacks.
 // Devices claim port ranges with read and write handlers; the bus decodes
 // each access to the device of its range, keeps the port log, and shows
-// the write guard the processor's memory writes.
+// the processor's memory writes to a watcher (the write guard's).
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "cpu.h"
-#include "dos.h"
-#include "pcsim/arena.h"
+#include "pcsim/memory.h"
 #include "pcsim/port_log.h"
-#include "pcsim/write_guard.h"
 
 namespace pcsim {
 
@@ -25,17 +23,20 @@ struct PortOps {
     std::function<void(uint16_t port, uint8_t value)> write;
 };
 
+// Shown every memory write the processor makes while it is watching,
+// before the write lands (a write to the ROM included, which then does not).
+class WriteWatcher {
+public:
+    virtual bool watching() const = 0;
+    virtual void written(uint32_t linear, uint8_t width, uint32_t value) = 0;
+
+protected:
+    ~WriteWatcher() = default;
+};
+
 class Bus {
 public:
-    Bus(Cpu& cpu, Memory& mem, PortLog& log, WriteGuard& guard, const MemoryArena& arena, const Dos& dos)
-        : cpu_(cpu),
-          mem_(mem),
-          log_(log),
-          guard_(guard),
-          arena_(arena),
-          dos_(dos),
-          deviceOfPort_(0x10000, kNoDevice),
-          ownerByParagraph_(0x10000, 0) {}
+    Bus(Cpu& cpu, Memory& mem, PortLog& log) : cpu_(cpu), mem_(mem), log_(log), deviceOfPort_(0x10000, kNoDevice) {}
 
     // Ports `first` to `last` go to `ops`.  A port some device claimed
     // already stays with it.  Ports nobody claims read FFh and lose writes.
@@ -45,8 +46,7 @@ public:
     unsigned memio(uint32_t addr, uint32_t* val, unsigned type);
     // An OUT made outside an instruction (Machine::out).
     void out(uint16_t port, uint8_t value) { portOut(port, value, 1); }
-    // The memory control blocks may have been changed behind DOS's back.
-    void forgetOwners() { ownerGeneration_ = ~uint64_t(0); }
+    void watchWrites(WriteWatcher& watcher) { writes_ = &watcher; }
 
 private:
     static constexpr uint16_t kNoDevice = 0xFFFF;
@@ -55,19 +55,13 @@ private:
     void portOut(uint16_t port, uint32_t value, unsigned width);
     uint8_t portInByte(uint16_t port);
     void portOutByte(uint16_t port, uint8_t value);
-    void guardWrite(uint32_t addr, uint8_t width, uint32_t value);
-    void refreshOwners();
 
     Cpu& cpu_;
     Memory& mem_;
     PortLog& log_;
-    WriteGuard& guard_;
-    const MemoryArena& arena_;
-    const Dos& dos_;
+    WriteWatcher* writes_ = nullptr;
     std::vector<PortOps> devices_;
     std::vector<uint16_t> deviceOfPort_;  // an index into devices_ per port, or kNoDevice
-    std::vector<uint16_t> ownerByParagraph_;
-    uint64_t ownerGeneration_ = ~uint64_t(0);
 };
 
 }  // namespace pcsim

@@ -41,15 +41,17 @@ Core::Core(const MachineConfig& config)
       mouse_(cpu_, config_.mouseButtons),
       arena_(mem_, layout::firstMcb, layout::arenaTop),
       dos_(cpu_, mem_, arena_, keyboard_, console_, run_, config_, rom_),
-      bus_(cpu_, mem_, portLog_, guard_, arena_, dos_) {
+      bus_(cpu_, mem_, portLog_) {
     attachBoard(config_.board, bus_, {pic_, lines_, keyboard_, pci_, uarts_, nmiMask_});
+    bus_.watchWrites(guardedWrites_);
     x86emu_t* e = cpu_.emu();
     e->_private = this;
     x86emu_set_memio_handler(e, [](x86emu_t* e, uint32_t addr, uint32_t* val, unsigned type) {
         return coreOf(e)->bus_.memio(addr, val, type);
     });
     x86emu_set_code_handler(e, [](x86emu_t* e) { return coreOf(e)->onInstruction(); });
-    x86emu_set_intr_handler(e, [](x86emu_t* e, uint8_t num, unsigned type) { return coreOf(e)->onInterrupt(num, type); });
+    x86emu_set_intr_handler(e,
+                            [](x86emu_t* e, uint8_t num, unsigned type) { return coreOf(e)->onInterrupt(num, type); });
     pic_.primary().state().imr = config_.powerOnMasks.primary;
     if (pic_.cascaded()) pic_.secondary().state().imr = config_.powerOnMasks.secondary;
     arena_.reset();
@@ -158,8 +160,8 @@ RunResult Core::execute(uint64_t budget) {
     run_.begin();
     uint64_t start = cpu_.tsc();
     runEnd_ = budget > ~uint64_t(0) - start ? ~uint64_t(0) : start + budget;
-    lines_.update();      // the controllers may have been changed through Machine::picDevice()
-    bus_.forgetOwners();  // and memory control blocks through Machine::memory()
+    lines_.update();                // the controllers may have been changed through Machine::picDevice()
+    guardedWrites_.forgetOwners();  // and memory control blocks through Machine::memory()
     recomputeNextEvent();
     auto& r = cpu_.x();
     while (!run_.stopped()) {

@@ -15,6 +15,7 @@
 #include "cpu.h"
 #include "dos.h"
 #include "ebp_segment.h"
+#include "guarded_writes.h"
 #include "interrupt_lines.h"
 #include "keyboard.h"
 #include "mouse.h"
@@ -141,6 +142,7 @@ private:
     Dos dos_;
     PortLog portLog_;
     WriteGuard guard_;
+    GuardedWrites guardedWrites_{cpu_, guard_, arena_, dos_};
     Bus bus_;
 
     std::vector<Observer*> observers_;

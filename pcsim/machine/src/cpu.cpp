@@ -40,13 +40,6 @@ void Cpu::push16(uint16_t v) {
     mem_.setWord(linear(r.R_SS, r.R_SP), v);
 }
 
-uint16_t Cpu::pop16() {
-    auto& r = x();
-    uint16_t v = mem_.word(linear(r.R_SS, r.R_SP));
-    r.R_SP = uint16_t(r.R_SP + 2);
-    return v;
-}
-
 uint16_t Cpu::correctedFlags(uint32_t flags) const {
     uint16_t f = uint16_t((flags & 0x0FD5) | 0x0002);
     switch (kind_) {

@@ -44,7 +44,6 @@ public:
     void setSegment(int index, uint16_t value);
     void setCsIp(FarPtr p);
     void push16(uint16_t v);
-    uint16_t pop16();
     // FLAGS as the chosen processor would show them in a PUSHF or a frame.
     uint16_t correctedFlags(uint32_t flags) const;
     // The FLAGS word of the interrupt frame on top of the stack.

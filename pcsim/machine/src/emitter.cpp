@@ -12,11 +12,6 @@ Emitter& Emitter::byte(uint8_t b) {
 
 Emitter& Emitter::word(uint16_t w) { return byte(uint8_t(w)).byte(uint8_t(w >> 8)); }
 
-Emitter& Emitter::bytes(const std::vector<uint8_t>& b) {
-    for (uint8_t v : b) byte(v);
-    return *this;
-}
-
 Emitter& Emitter::label(const std::string& name) {
     labels_[name] = off_;
     auto [first, last] = pending_.equal_range(name);

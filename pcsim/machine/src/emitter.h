@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "pcsim/memory.h"
 #include "pcsim/types.h"
@@ -19,11 +18,9 @@ public:
     Emitter(Memory& mem, uint16_t segment, uint16_t offset) : mem_(mem), seg_(segment), off_(offset) {}
 
     FarPtr here() const { return {seg_, off_}; }
-    uint16_t offset() const { return off_; }
 
     Emitter& byte(uint8_t b);
     Emitter& word(uint16_t w);
-    Emitter& bytes(const std::vector<uint8_t>& b);
 
     Emitter& nop() { return byte(0x90); }
     Emitter& iret() { return byte(0xCF); }
