@@ -41,7 +41,7 @@ void LayOutJumps(X86Lines& lines)
     for (size_t i = 0; i < lines.size(); ++i) {
         X86Line& jump = lines[i];
         if (jump.condition.empty()) continue;
-        bool near = true;
+        bool longForm = true;  // unknown target: the opposite condition over a near JMP
         auto at = labelAt.find(jump.target);
         if (at != labelAt.end()) {
             long reach = 0;
@@ -50,9 +50,9 @@ void LayOutJumps(X86Lines& lines)
             } else {
                 for (size_t k = at->second; k <= i; ++k) reach += Bound(lines[k]);
             }
-            near = reach > 127;
+            longForm = reach > 127;
         }
-        if (near) {
+        if (longForm) {
             jump.text = Opposite(jump.condition) + " short $+5\n    jmp near " + jump.target;
         } else {
             jump.text = jump.condition + " short " + jump.target;
