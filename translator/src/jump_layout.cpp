@@ -1,11 +1,23 @@
 #include "jump_layout.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace translator {
 
 namespace {
+
+// The first word of a line: its mnemonic or directive.
+std::string FirstWord(const std::string& text) { return text.substr(0, text.find(' ')); }
+
+// Data, reservations, alignment and section changes: a jump across one
+// cannot be counted on to reach.
+bool IsDataOrSection(const std::string& word)
+{
+    static const std::set<std::string> kWords{"section", "db", "dw", "dd", "dq", "times", "resb", "resw", "resd", "align"};
+    return kWords.count(word) != 0;
+}
 
 // Bytes a line may take at most: labels none, instructions up to the
 // longest form, data and section changes too many to count on.
@@ -13,11 +25,7 @@ int Bound(const X86Line& line)
 {
     if (line.isLabel) return 0;
     if (!line.condition.empty()) return 5;  // at worst the long form
-    const std::string& t = line.text;
-    if (t.rfind("section", 0) == 0 || t.rfind("d", 0) == 0 || t.rfind("times", 0) == 0 || t.rfind("res", 0) == 0 ||
-        t.rfind("align", 0) == 0) {
-        return 1 << 16;
-    }
+    if (IsDataOrSection(FirstWord(line.text))) return 1 << 16;
     return kLongestInstruction;
 }
 
