@@ -43,7 +43,8 @@ Words Split(const std::string& text)
 // cannot be counted on to reach.
 bool IsDataOrSection(const std::string& word)
 {
-    static const std::set<std::string> kWords{"section", "db", "dw", "dd", "dq", "times", "resb", "resw", "resd", "align"};
+    static const std::set<std::string> kWords{"section", "db",   "dw",   "dd",   "dq",
+                                              "times",   "resb", "resw", "resd", "align"};
     return kWords.count(word) != 0;
 }
 

@@ -102,8 +102,7 @@ TEST_P(InstructionBound, IsNoLessThanNasmsEncoding)
         std::ofstream out(source);
         out << "cpu 8086\nbits 16\nmsp_r4 equ 0x1234\n$sym equ 0x2345\n" << GetParam() << "\n";
     }
-    const std::string command =
-        std::string(NASM_PROGRAM) + " -f bin -o " + binary.string() + " " + source.string();
+    const std::string command = std::string(NASM_PROGRAM) + " -f bin -o " + binary.string() + " " + source.string();
     ASSERT_EQ(std::system(command.c_str()), 0) << GetParam();
     const auto bytes = static_cast<int>(std::filesystem::file_size(binary));
     EXPECT_GE(MostBytes(GetParam()), bytes) << GetParam();
@@ -114,8 +113,8 @@ TEST_P(InstructionBound, IsNoLessThanNasmsEncoding)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, InstructionBound,
-    ::testing::Values("ret", "cbw", "cmc", "pushf", "inc dx", "push word [msp_r4]", "pop word [msp_r4+2]",
-                      "call $sym", "call word [bx+(-100)]", "jmp $sym", "jmp word [msp_r4]", "mov dx, (($sym))",
+    ::testing::Values("ret", "cbw", "cmc", "pushf", "inc dx", "push word [msp_r4]", "pop word [msp_r4+2]", "call $sym",
+                      "call word [bx+(-100)]", "jmp $sym", "jmp word [msp_r4]", "mov dx, (($sym))",
                       "mov word [msp_r4], 65535", "mov word [bx+(-300)], 4660", "mov byte [bx+(127)], 255",
                       "mov byte [bp], 1", "mov byte [$sym+1], 0", "mov ax, word [msp_r4]", "mov bx, [msp_r4]",
                       "mov al, byte [si+(-128)]", "mov dh, 0", "xchg al, ah", "xchg dl, dh", "add dx, 127",
