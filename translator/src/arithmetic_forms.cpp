@@ -27,10 +27,7 @@ Refused CheckDestination(Emitter& e, const Place& d, int operands)
     const std::string& m = e.instruction().mnemonic;
     using K = Place::Kind;
     if (operands == 1) {
-        if (d.kind == K::Number || d.kind == K::Address || d.kind == K::Pop || d.kind == K::Increment ||
-            d.kind == K::Status || d.kind == K::Zero) {
-            return e.Refuse(m + " needs a register or memory operand");
-        }
+        if (d.ValueOnly()) return e.Refuse(m + " needs a register or memory operand");
         return {};
     }
     if (d.kind == K::Counter || d.kind == K::Number || d.kind == K::Address || d.kind == K::Zero) {

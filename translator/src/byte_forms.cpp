@@ -7,11 +7,7 @@ namespace {
 
 Refused CheckOperand(Emitter& e, const Place& o)
 {
-    using K = Place::Kind;
-    if (o.kind == K::Number || o.kind == K::Address || o.kind == K::Pop || o.kind == K::Increment ||
-        o.kind == K::Status || o.kind == K::Zero) {
-        return e.Refuse(e.instruction().mnemonic + " needs a register or memory operand");
-    }
+    if (o.ValueOnly()) return e.Refuse(e.instruction().mnemonic + " needs a register or memory operand");
     return e.Reach(o);
 }
 

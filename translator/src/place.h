@@ -42,6 +42,12 @@ struct Place {
     // An 8086 register without a byte half: SI, DI, BP, SP.
     bool WithoutByteHalf() const { return kind == Kind::Register && home->low == nullptr; }
     bool IsNumber(long n) const { return kind == Kind::Number && number == n; }
+    // Only a value: a number, an address, r3, r2 read, @r1+ or @rN+.
+    bool ValueOnly() const
+    {
+        return kind == Kind::Number || kind == Kind::Address || kind == Kind::Zero || kind == Kind::Status ||
+               kind == Kind::Pop || kind == Kind::Increment;
+    }
 
     // The NASM operand: "dx", "word [msp_r4]", "65535", "($sym)"; "dl",
     // "byte [bx]", "255", and "" where there is no byte form.

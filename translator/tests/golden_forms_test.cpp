@@ -3,7 +3,7 @@
 
 #include <cctype>
 #include <fstream>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +42,8 @@ std::vector<GoldenCase> ReadGolden()
     }
     return cases;
 }
+
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
 
 std::string TestName(const GoldenCase& c, size_t index)
 {
