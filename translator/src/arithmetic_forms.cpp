@@ -36,12 +36,25 @@ Refused CheckDestination(Emitter& e, const Place& d, int operands)
     return {};
 }
 
+bool SameFileWord(const Place& a, const Place& b)
+{
+    return a.kind == Place::Kind::File && b.kind == Place::Kind::File && a.reg == b.reg;
+}
+
+// ADD or ADDC of a register-file word to itself: SHL or RCL of the word.
+bool DoublesFileWord(Op op, const Place& s, const Place& d)
+{
+    return (op == Op::Add || op == Op::Addc) && SameFileWord(s, d);
+}
+
 // Where the 8086 cannot take the source as it is: a value built or
-// stepped, memory to memory, a complement, a byte of SI, DI, BP or SP.
-bool SourceNeedsLoad(const Place& s, const Place& d, bool byte, bool complement)
+// stepped, memory to memory (but for a word doubled in place), a
+// complement, a byte of SI, DI, BP or SP.
+bool SourceNeedsLoad(Op op, const Place& s, const Place& d, bool byte, bool complement)
 {
     using K = Place::Kind;
-    return s.kind == K::Status || s.kind == K::Pop || s.kind == K::Increment || (s.InMemory() && d.InMemory()) ||
+    const bool memoryToMemory = s.InMemory() && d.InMemory() && !DoublesFileWord(op, s, d);
+    return s.kind == K::Status || s.kind == K::Pop || s.kind == K::Increment || memoryToMemory ||
            (complement && s.kind != K::Number && s.kind != K::Address) || (byte && s.WithoutByteHalf());
 }
 
@@ -52,7 +65,7 @@ struct Operands {
     bool inAx = false;  // a byte of SI, DI, BP or SP, worked on in AL
 };
 
-Expected<Operands> Prepare(Emitter& e, const FormTraits& t)
+Expected<Operands> Prepare(Emitter& e, const Form& form, const FormTraits& t)
 {
     const Instruction& in = e.instruction();
     const Place& dst = in.operands.back();
@@ -60,7 +73,7 @@ Expected<Operands> Prepare(Emitter& e, const FormTraits& t)
     o.inAx = in.byte && dst.WithoutByteHalf();
     if (in.operands.size() == 2) {
         const Place& src = in.operands[0];
-        if (SourceNeedsLoad(src, dst, in.byte, t.complement)) {
+        if (SourceNeedsLoad(form.op, src, dst, in.byte, t.complement)) {
             Expected<Place> loaded = e.Load(src, in.byte, o.inAx ? "bx" : "ax");
             if (!loaded.ok()) return loaded.refusal();
             o.source = loaded.value();
@@ -92,11 +105,6 @@ Expected<std::string> SourceText(Emitter& e, const FormTraits& t, const Place& v
     return v.Sized(byte);
 }
 
-bool SameFileWord(const Place& a, const Place& b)
-{
-    return a.kind == Place::Kind::File && b.kind == Place::Kind::File && a.reg == b.reg;
-}
-
 // The row's instruction, or a shorter one that does the same; how many INC
 // or DEC steps it took (0 for none).
 int PutInstruction(Emitter& e, const Form& form, const Operands& o, const std::string& source)
@@ -119,13 +127,13 @@ int PutInstruction(Emitter& e, const Form& form, const Operands& o, const std::s
             for (int i = 0; i < steps; ++i) e.Put((form.op == Op::Add ? "inc " : "dec ") + d);
             return steps;
         }
-        if (form.op == Op::Add && SameFileWord(src, in.operands[1])) {
+        if (form.op == Op::Add && DoublesFileWord(form.op, src, in.operands[1])) {
             e.Put("shl " + d + ", 1");
             return 0;
         }
         break;
     case Op::Addc:
-        if (SameFileWord(src, in.operands[1])) {
+        if (DoublesFileWord(form.op, src, in.operands[1])) {
             e.Put("rcl " + d + ", 1");
             return 0;
         }
@@ -156,7 +164,7 @@ Refused WriteArithmetic(Emitter& e, const Form& form)
     const Instruction& in = e.instruction();
     const FormTraits t = TraitsOf(form);
     if (Refused r = CheckDestination(e, in.operands.back(), static_cast<int>(in.operands.size()))) return r;
-    Expected<Operands> o = Prepare(e, t);
+    Expected<Operands> o = Prepare(e, form, t);
     if (!o.ok()) return o.refusal();
 
     const bool keepFlags = !t.setsFlags && in.after.any;
