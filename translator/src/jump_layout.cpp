@@ -129,6 +129,11 @@ int InstructionBytes(const Words& w)
 
 int MostBytes(const std::string& text)
 {
+    const size_t newline = text.find('\n');
+    if (newline != std::string::npos) {
+        const size_t next = text.find_first_not_of(' ', newline + 1);
+        return MostBytes(text.substr(0, newline)) + (next == std::string::npos ? 0 : MostBytes(text.substr(next)));
+    }
     const Words w = Split(text);
     if (w.mnemonic == "global" || w.mnemonic == "extern") return 0;
     if (IsDataOrSection(w.mnemonic)) return kTooFar;

@@ -50,6 +50,12 @@ TEST(JumpLayout, DecIsAnInstructionNotData)
     EXPECT_EQ(ForwardOver("section .text.f progbits alloc exec nowrite align=1", 1), kLong);
 }
 
+TEST(JumpLayout, ALineOfTwoInstructionsCountsBoth)
+{
+    EXPECT_EQ(MostBytes("jne short $+5\n    jmp near $L.x"), 2 + 3);
+    EXPECT_EQ(MostBytes("global $f"), 0);
+}
+
 TEST(JumpLayout, ATargetOutsideTheFileTakesTheLongForm)
 {
     X86Lines lines{Jump("jc", "$elsewhere"), Line("ret")};
