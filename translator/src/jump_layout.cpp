@@ -89,8 +89,9 @@ int DisplacementBytes(const std::string& o)
 // number fits): the opcode, a ModRM byte, a displacement and an immediate
 // of one byte (a byte operation, or a small number for the 83h group) or
 // two. A shift by 1 has no immediate; CALL and JMP to a label are the
-// opcode and a 16-bit offset. A bound too small would not go unseen: NASM
-// refuses a short jump out of reach.
+// opcode and a 16-bit offset; PUSH, POP, INC and DEC of a word register and
+// MOV of a number to a register carry the register in the opcode. A bound
+// too small would not go unseen: NASM refuses a short jump out of reach.
 int InstructionBytes(const Words& w)
 {
     if (w.operands.empty()) return 1;
@@ -104,6 +105,15 @@ int InstructionBytes(const Words& w)
         return 3;
     }
     if (w.operands.size() > 2) return kLongestInstruction;
+    static const std::set<std::string> kOneByteWithRegister{"push", "pop", "inc", "dec"};
+    if (w.operands.size() == 1 && kOneByteWithRegister.count(w.mnemonic) && IsRegister(first) &&
+        !IsByteRegister(first)) {
+        return 1;  // the register in the opcode
+    }
+    if (w.mnemonic == "mov" && w.operands.size() == 2 && IsRegister(first) && !IsRegister(w.operands[1]) &&
+        w.operands[1].find('[') == std::string::npos) {
+        return IsByteRegister(first) ? 2 : 3;  // B0h+r or B8h+r and the immediate
+    }
     int bytes = 2;
     bool byteOperation = false;
     for (const std::string& o : w.operands) {

@@ -119,15 +119,16 @@ TEST_P(InstructionBound, IsNoLessThanNasmsEncoding)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, InstructionBound,
-    ::testing::Values("ret", "cbw", "cmc", "pushf", "inc dx", "push word [msp_r4]", "pop word [msp_r4+2]", "call $sym",
-                      "call word [bx+(-100)]", "jmp $sym", "jmp word [msp_r4]", "mov dx, (($sym))",
-                      "mov word [msp_r4], 65535", "mov word [bx+(-300)], 4660", "mov byte [bx+(127)], 255",
-                      "mov byte [bp], 1", "mov byte [$sym+1], 0", "mov ax, word [msp_r4]", "mov bx, [msp_r4]",
-                      "mov al, byte [si+(-128)]", "mov dh, 0", "xchg al, ah", "xchg dl, dh", "add dx, 127",
-                      "add dx, 128", "cmp word [bx+(14)], 65280", "cmp byte [bx+(128)], 200", "and word [msp_r4], -2",
-                      "sub sp, 56", "test dx, dx", "test word [msp_r4], 4660", "not word [bx+(500)]",
-                      "shl word [msp_r4], 1", "rcr byte [bx+(-1)], 1", "sar dx, 1", "lea si, [bx+2]",
-                      "lea ax, [bx+(1000)]", "or cx, word [bx+(-129)]", "sbb word [$sym], 32767"));
+    ::testing::Values("ret", "cbw", "cmc", "pushf", "inc dx", "dec sp", "push si", "pop bp", "inc word [msp_r4]",
+                      "inc dl", "mov cx, 65535", "mov dh, 255", "mov si, ($sym+300)", "push word [msp_r4]",
+                      "pop word [msp_r4+2]", "call $sym", "call word [bx+(-100)]", "jmp $sym", "jmp word [msp_r4]",
+                      "mov dx, (($sym))", "mov word [msp_r4], 65535", "mov word [bx+(-300)], 4660",
+                      "mov byte [bx+(127)], 255", "mov byte [bp], 1", "mov byte [$sym+1], 0", "mov ax, word [msp_r4]",
+                      "mov bx, [msp_r4]", "mov al, byte [si+(-128)]", "mov dh, 0", "xchg al, ah", "xchg dl, dh",
+                      "add dx, 127", "add dx, 128", "cmp word [bx+(14)], 65280", "cmp byte [bx+(128)], 200",
+                      "and word [msp_r4], -2", "sub sp, 56", "test dx, dx", "test word [msp_r4], 4660",
+                      "not word [bx+(500)]", "shl word [msp_r4], 1", "rcr byte [bx+(-1)], 1", "sar dx, 1",
+                      "lea si, [bx+2]", "lea ax, [bx+(1000)]", "or cx, word [bx+(-129)]", "sbb word [$sym], 32767"));
 
 }  // namespace
 }  // namespace translator
