@@ -128,18 +128,7 @@ void Machine::typeKeyAfterOutput(Key key, size_t bytes) { parts_->core.console()
 size_t Machine::keysNotYetPressed() const {
     return parts_->core.keyboard().keysNotYetPressed() + parts_->core.console().keysNotYetPressed();
 }
-std::vector<uint16_t> Machine::keyBuffer() const {
-    std::vector<uint16_t> out;
-    const Memory& m = memory();
-    uint16_t head = m.word(bda::base + bda::kbdHead), tail = m.word(bda::base + bda::kbdTail);
-    uint16_t start = m.word(bda::base + bda::kbdStartPtr), end = m.word(bda::base + bda::kbdEndPtr);
-    for (int guard = 0; head != tail && guard < 32; ++guard) {
-        out.push_back(m.word(bda::base + head));
-        head = uint16_t(head + 2);
-        if (head >= end) head = start;
-    }
-    return out;
-}
+std::vector<uint16_t> Machine::keyBuffer() const { return parts_->core.keyboard().bufferedKeys(); }
 
 SoftwareRoutine& Machine::installRoutine(uint8_t vector, const RoutineScript& script) {
     return parts_->scaffold.installRoutine(vector, script);

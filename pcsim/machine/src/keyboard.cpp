@@ -39,20 +39,33 @@ std::optional<uint16_t> Keyboard::peekKey() const {
     return mem_.word(bdaAt(head));
 }
 
+// The ring buffer's slot after `slot`, as the BIOS data area's pointers bound it.
+uint16_t Keyboard::nextSlot(uint16_t slot) const {
+    uint16_t next = uint16_t(slot + 2);
+    return next >= mem_.word(bdaAt(bda::kbdEndPtr)) ? mem_.word(bdaAt(bda::kbdStartPtr)) : next;
+}
+
 std::optional<uint16_t> Keyboard::takeKey() {
     uint16_t head = mem_.word(bdaAt(bda::kbdHead)), tail = mem_.word(bdaAt(bda::kbdTail));
     if (head == tail) return std::nullopt;
     uint16_t key = mem_.word(bdaAt(head));
-    head = uint16_t(head + 2);
-    if (head >= mem_.word(bdaAt(bda::kbdEndPtr))) head = mem_.word(bdaAt(bda::kbdStartPtr));
-    mem_.setWord(bdaAt(bda::kbdHead), head);
+    mem_.setWord(bdaAt(bda::kbdHead), nextSlot(head));
     return key;
+}
+
+std::vector<uint16_t> Keyboard::bufferedKeys() const {
+    std::vector<uint16_t> keys;
+    uint16_t head = mem_.word(bdaAt(bda::kbdHead)), tail = mem_.word(bdaAt(bda::kbdTail));
+    for (int slots = 0; head != tail && slots < 32; ++slots) {  // pointers a program bent stop somewhere
+        keys.push_back(mem_.word(bdaAt(head)));
+        head = nextSlot(head);
+    }
+    return keys;
 }
 
 bool Keyboard::bufferKey(uint16_t word) {
     uint16_t head = mem_.word(bdaAt(bda::kbdHead)), tail = mem_.word(bdaAt(bda::kbdTail));
-    uint16_t next = uint16_t(tail + 2);
-    if (next >= mem_.word(bdaAt(bda::kbdEndPtr))) next = mem_.word(bdaAt(bda::kbdStartPtr));
+    uint16_t next = nextSlot(tail);
     if (next == head) return false;  // full: 15 keys
     mem_.setWord(bdaAt(tail), word);
     mem_.setWord(bdaAt(bda::kbdTail), next);

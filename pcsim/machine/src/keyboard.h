@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "cpu.h"
 #include "interrupt_lines.h"
@@ -39,6 +40,8 @@ public:
     bool bufferKey(uint16_t word);
     std::optional<uint16_t> peekKey() const;
     std::optional<uint16_t> takeKey();
+    // The keys in the buffer, oldest first.
+    std::vector<uint16_t> bufferedKeys() const;
     void clearBuffer();
 
     // A read found the buffer empty: false when the run ends because no key
@@ -47,6 +50,7 @@ public:
 
 private:
     bool keyCanStillArrive() const;
+    uint16_t nextSlot(uint16_t slot) const;
 
     Cpu& cpu_;
     Memory& mem_;
