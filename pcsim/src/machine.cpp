@@ -21,6 +21,9 @@ struct MachineParts {
         core.addObserver(watches);
     }
 
+    // The core as the machine's const functions see it.
+    const Core& view() const { return core; }
+
     Core core;
     Scaffold scaffold;
     Watches watches;
@@ -34,7 +37,7 @@ Machine::~Machine() = default;
 Machine::Machine(Machine&&) noexcept = default;
 Machine& Machine::operator=(Machine&&) noexcept = default;
 
-const MachineConfig& Machine::config() const { return parts_->core.config(); }
+const MachineConfig& Machine::config() const { return parts_->view().config(); }
 
 RunResult Machine::run(const RunOptions& options) { return parts_->core.run(options); }
 
@@ -51,9 +54,9 @@ RunResult Machine::run(const std::filesystem::path& program, std::string_view ta
 RunResult Machine::idle(uint64_t instructions) { return parts_->core.idle(instructions); }
 RunResult Machine::resume(uint64_t budget) { return parts_->core.resume(budget); }
 
-uint64_t Machine::instructions() const { return parts_->core.cpu().tsc(); }
-Registers Machine::registers() const { return parts_->core.cpu().registers(); }
-const std::string& Machine::console() const { return parts_->core.console().text(); }
+uint64_t Machine::instructions() const { return parts_->view().cpu().tsc(); }
+Registers Machine::registers() const { return parts_->view().cpu().registers(); }
+const std::string& Machine::console() const { return parts_->view().console().text(); }
 
 uint8_t Machine::readByte(FarPtr at) const { return memory().byte(at.linear()); }
 uint16_t Machine::readWord(FarPtr at) const { return memory().word(at.linear()); }
@@ -64,7 +67,7 @@ void Machine::writeWord(FarPtr at, uint16_t value) { memory().setWord(at.linear(
 void Machine::writeFarPtr(FarPtr at, FarPtr value) { memory().setFarPtr(at.linear(), value); }
 void Machine::writeBytes(FarPtr at, const std::vector<uint8_t>& bytes) { memory().setBytes(at.linear(), bytes); }
 Memory& Machine::memory() { return parts_->core.memory(); }
-const Memory& Machine::memory() const { return parts_->core.memory(); }
+const Memory& Machine::memory() const { return parts_->view().memory(); }
 
 FarPtr Machine::vector(uint8_t n) const { return memory().farPtr(uint32_t(n) * 4); }
 void Machine::setVector(uint8_t n, FarPtr handler) { memory().setFarPtr(uint32_t(n) * 4, handler); }
@@ -82,16 +85,16 @@ std::vector<VectorChange> diff(const VectorTable& before, const VectorTable& aft
     return out;
 }
 
-std::vector<MemoryBlock> Machine::memoryChain() const { return parts_->core.arena().chain(); }
-uint16_t Machine::largestFreeBlock() const { return parts_->core.arena().largestFree(); }
-bool Machine::breakState() const { return parts_->core.dos().breakOn(); }
-uint16_t Machine::currentPsp() const { return parts_->core.dos().currentPsp(); }
+std::vector<MemoryBlock> Machine::memoryChain() const { return parts_->view().arena().chain(); }
+uint16_t Machine::largestFreeBlock() const { return parts_->view().arena().largestFree(); }
+bool Machine::breakState() const { return parts_->view().dos().breakOn(); }
+uint16_t Machine::currentPsp() const { return parts_->view().dos().currentPsp(); }
 uint32_t Machine::timerTicks() const { return memory().dword(bda::base + bda::tickCount); }
 
-PicState Machine::pic() const { return parts_->core.pic().state(); }
+PicState Machine::pic() const { return parts_->view().pic().state(); }
 Pic& Machine::picDevice() { return parts_->core.pic(); }
 std::optional<uint8_t> Machine::nmiMask() const {
-    const auto& latch = parts_->core.nmiMask();
+    const auto& latch = parts_->view().nmiMask();
     if (!latch) return std::nullopt;
     return latch->value();
 }
@@ -106,10 +109,10 @@ bool Machine::uartInterrupt(uint16_t base, UartInterrupt kind) {
 std::vector<PortAccess> Machine::uartAccesses(uint16_t base) const {
     return portLog().forRange(base, uint16_t(base + 7));
 }
-const PortLog& Machine::portLog() const { return parts_->core.portLog(); }
+const PortLog& Machine::portLog() const { return parts_->view().portLog(); }
 PortLog& Machine::portLog() { return parts_->core.portLog(); }
-uint32_t Machine::mouseCalls() const { return parts_->core.mouse().calls(); }
-const std::vector<uint16_t>& Machine::mouseCallAx() const { return parts_->core.mouse().callAx(); }
+uint32_t Machine::mouseCalls() const { return parts_->view().mouse().calls(); }
+const std::vector<uint16_t>& Machine::mouseCallAx() const { return parts_->view().mouse().callAx(); }
 
 void Machine::raiseIrq(int line) { parts_->core.lines().raise(line); }
 void Machine::out(uint16_t port, uint8_t value) { parts_->core.bus().out(port, value); }
@@ -126,9 +129,9 @@ void Machine::typeText(std::string_view text) {
 void Machine::typeKeyAt(Key key, uint64_t instruction) { parts_->core.typeKeyAt(key, instruction); }
 void Machine::typeKeyAfterOutput(Key key, size_t bytes) { parts_->core.console().pressAfter(bytes, key); }
 size_t Machine::keysNotYetPressed() const {
-    return parts_->core.keyboard().keysNotYetPressed() + parts_->core.console().keysNotYetPressed();
+    return parts_->view().keyboard().keysNotYetPressed() + parts_->view().console().keysNotYetPressed();
 }
-std::vector<uint16_t> Machine::keyBuffer() const { return parts_->core.keyboard().bufferedKeys(); }
+std::vector<uint16_t> Machine::keyBuffer() const { return parts_->view().keyboard().bufferedKeys(); }
 
 SoftwareRoutine& Machine::installRoutine(uint8_t vector, const RoutineScript& script) {
     return parts_->scaffold.installRoutine(vector, script);
