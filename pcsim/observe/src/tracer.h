@@ -12,8 +12,8 @@
 #include "cpu.h"
 #include "interrupt_lines.h"
 #include "observer.h"
-#include "pcsim/pic.h"
 #include "pcsim/interrupt_trace.h"
+#include "pcsim/pic.h"
 #include "pcsim/port_log.h"
 #include "rom.h"
 
