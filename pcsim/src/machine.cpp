@@ -115,7 +115,7 @@ uint32_t Machine::mouseCalls() const { return parts_->view().mouse().calls(); }
 const std::vector<uint16_t>& Machine::mouseCallAx() const { return parts_->view().mouse().callAx(); }
 
 void Machine::raiseIrq(int line) { parts_->core.lines().raise(line); }
-void Machine::out(uint16_t port, uint8_t value) { parts_->core.bus().out(port, value); }
+void Machine::out(uint16_t port, uint8_t value) { parts_->core.out(port, value); }
 void Machine::raiseIrqAt(int line, uint64_t instruction) { parts_->core.raiseIrqAt(line, instruction); }
 void Machine::raiseIrqEvery(int line, uint64_t period, uint64_t firstAt) {
     parts_->core.raiseIrqEvery(line, period, firstAt);

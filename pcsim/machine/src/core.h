@@ -91,7 +91,8 @@ public:
     PortLog& portLog() { return portLog_; }
     const PortLog& portLog() const { return portLog_; }
     WriteGuard& writeGuard() { return guard_; }
-    Bus& bus() { return bus_; }
+    // An OUT made outside an instruction, as the program or the shell would.
+    void out(uint16_t port, uint8_t value) { bus_.out(port, value); }
 
 private:
     struct PeriodicIrq {
