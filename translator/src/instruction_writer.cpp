@@ -136,7 +136,16 @@ InstructionWriter::Place InstructionWriter::Materialize(const Operand& o, bool b
         }
         const char* routine = carry_ == Carry::Inverted ? "msp_status_from_borrow" : "msp_status";
         used_.insert(routine);
-        out.push_back(Line(std::string("call ") + NasmSymbol(routine)));
+        if (carry_ == Carry::NotZero) {
+            // CF is clear: C is made from the word's Z, FLAGS kept.
+            out.push_back(Line("pushf"));
+            out.push_back(Line(std::string("call ") + NasmSymbol(routine)));
+            for (const char* step : {"mov bx, ax", "shr bx, 1", "and bx, 1", "xor bx, 1", "or ax, bx", "popf"}) {
+                out.push_back(Line(step));
+            }
+        } else {
+            out.push_back(Line(std::string("call ") + NasmSymbol(routine)));
+        }
         if (reg != "ax") out.push_back(Line("mov " + reg + ", ax"));
     } else if (o.mode == Operand::Mode::IndirectIncrement && o.reg == 1) {
         out.push_back(Line("pop " + reg));
@@ -173,7 +182,7 @@ InstructionWriter::Place InstructionWriter::Materialize(const Operand& o, bool b
 
 void InstructionWriter::NeedCarry(Carry wanted, X86Lines& out, int line)
 {
-    if (carry_ == Carry::Unknown) {
+    if (carry_ == Carry::Unknown || carry_ == Carry::NotZero) {
         throw TranslationError(line, "the carry is read where it is not known");
     }
     if (carry_ != wanted) {
@@ -433,7 +442,7 @@ void InstructionWriter::Binary(const Statement& s, FlagUse after, X86Lines& out)
         carry_ = Carry::Unknown;  // C = not Z; V = both operands negative
         overflow_ = false;
     } else {
-        carry_ = Carry::Unknown;  // AND, BIT: C = not Z, V = 0
+        carry_ = Carry::NotZero;  // AND, BIT: C = not Z, V = 0
         overflow_ = true;
     }
 }
@@ -537,8 +546,12 @@ void InstructionWriter::Jump(const Statement& s, X86Lines& out)
     } else if (m == "jlo" || m == "jnc" || m == "jhs" || m == "jc") {
         if (carry_ == Carry::Unknown) throw TranslationError(s.line, m + " where the carry is not known");
         bool carrySet = m == "jhs" || m == "jc";  // jump when the MSP430's C is 1
-        bool x86Carry = carry_ == Carry::Direct ? carrySet : !carrySet;
-        condition = x86Carry ? "jc" : "jnc";
+        if (carry_ == Carry::NotZero) {
+            condition = carrySet ? "jne" : "je";
+        } else {
+            bool x86Carry = carry_ == Carry::Direct ? carrySet : !carrySet;
+            condition = x86Carry ? "jc" : "jnc";
+        }
     } else {
         throw TranslationError(s.line, "unknown jump " + m);
     }

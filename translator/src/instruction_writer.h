@@ -27,7 +27,9 @@ public:
     }
 
 private:
-    enum class Carry { Direct, Inverted, Unknown };  // how CF stands for the MSP430's C
+    // How the MSP430's C stands in FLAGS: as CF, as CF inverted, or (after
+    // AND and BIT, which set C to not Z) as ZF inverted.
+    enum class Carry { Direct, Inverted, NotZero, Unknown };
 
     struct Place;
     X86Lines WriteExpanded(const Statement& instruction, FlagUse after);

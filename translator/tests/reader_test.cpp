@@ -39,9 +39,43 @@ INSTANTIATE_TEST_SUITE_P(
         // add #2 and sub #2 become two INCs or DECs: OF is the second step's alone.
         Refusal{"jl_after_incd", "\t.text\nf:\tincd\tr12\n\tjl\t.L1\n\ttst\tr13\n.L1:\n\tret\n", "overflow"},
         Refusal{"jge_after_decd", "\t.text\nf:\tdecd\tr12\n\tjge\t.L1\n\ttst\tr13\n.L1:\n\tret\n", "overflow"},
+        // After AND and BIT, C is not Z: a jump or the status word can take it, ADDC cannot.
+        Refusal{"addc_after_bit", "\t.text\nf:\tbit\t#1, r12\n\taddc\tr12, r13\n\tret\n", "carry is read"},
         Refusal{"status_write", "\t.text\nf:\n\tbis\t#4, r2\n\tret\n", "r2"},
         Refusal{"decimal_add", "\t.text\nf:\n\tdadd\tr12, r13\n\tret\n", "dadd"},
         Refusal{"unknown_directive", "\t.text\nf:\n\t.frobnicate\t1\n", "unknown directive"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the translator writes where the MSP430's flags need care: `present`
+// must appear in the NASM source, `absent` (if given) must not.
+struct Written {
+    const char* name;
+    const char* assembly;
+    const char* present;
+    const char* absent;
+};
+
+class Translated : public ::testing::TestWithParam<Written> {};
+
+TEST_P(Translated, WritesTheFlagsItMust)
+{
+    const std::string nasm = Translate(GetParam().assembly);
+    EXPECT_NE(nasm.find(GetParam().present), std::string::npos) << nasm;
+    if (GetParam().absent) {
+        EXPECT_EQ(nasm.find(GetParam().absent), std::string::npos) << nasm;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Translated,
+    ::testing::Values(
+        // After BIT (and AND) C is not Z: JHS and JLO test ZF, the status word takes C from Z.
+        Written{"jhs_after_bit", "\t.text\nf:\tbit\t#2, r12\n\tjhs\t.L1\n\tclr\tr12\n.L1:\n\tret\n", "jne short", "jc"},
+        Written{"jlo_after_and", "\t.text\nf:\tand\t#2, r12\n\tjlo\t.L1\n\tclr\tr12\n.L1:\n\tret\n", "je short", "jnc"},
+        Written{"status_after_bit", "\t.text\nf:\tbit\t#2, r12\n\tmov\tr2, r12\n\tret\n",
+                "pushf\n    call $msp_status\n    mov bx, ax\n    shr bx, 1\n    and bx, 1\n    xor bx, 1\n    or ax, bx\n"
+                "    popf\n    mov dx, ax\n",
+                nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StringBytes, TakesEveryEscapeOfGnuAs)
