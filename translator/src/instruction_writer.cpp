@@ -410,6 +410,7 @@ void InstructionWriter::Binary(const Statement& s, FlagUse after, X86Lines& out)
         x86 = "inc";
     } else if ((s.mnemonic == "add" || s.mnemonic == "addc") && sameOperand && d.kind == Place::Kind::Memory) {
         out.push_back(Line(std::string(s.mnemonic == "add" ? "shl " : "rcl ") + dstText + ", 1"));
+        if (s.mnemonic == "addc") RotateZeroSign(dstText, byte, after, out, s.line);
     } else {
         out.push_back(Line(x86 + " " + dstText + ", " + srcText));
     }
@@ -444,6 +445,10 @@ void InstructionWriter::Binary(const Statement& s, FlagUse after, X86Lines& out)
     } else {
         carry_ = Carry::NotZero;  // AND, BIT: C = not Z, V = 0
         overflow_ = true;
+    }
+    if (s.mnemonic == "addc" && sameOperand && d.kind == Place::Kind::Memory && after.zeroSign) {
+        carry_ = Carry::Unknown;  // RCL's TEST cleared CF and OF
+        overflow_ = false;
     }
 }
 
@@ -503,23 +508,43 @@ void InstructionWriter::Single(const Statement& s, FlagUse after, X86Lines& out)
     // RRA and RRC.
     if (m == "rrc") NeedCarry(Carry::Direct, out, s.line);
     const std::string x86 = m == "rra" ? "sar " : "rcr ";
+    const bool rotate = m == "rrc";
     if (!byte) {
         out.push_back(Line(x86 + d.word + ", 1"));
+        if (rotate) RotateZeroSign(d.word, false, after, out, s.line);
     } else if (noByteForm) {
         out.push_back(Line("mov ax, " + d.word));
         out.push_back(Line(x86 + "al, 1"));
+        if (rotate) RotateZeroSign("al", true, after, out, s.line);
         out.push_back(Line("mov ah, 0"));
         out.push_back(Line("mov " + d.word + ", ax"));
     } else {
         out.push_back(Line(x86 + d.byte + ", 1"));
+        if (rotate) RotateZeroSign(d.byte, true, after, out, s.line);
         if (registerOperand && d.kind == Place::Kind::Register) {
             out.push_back(Line("mov " + std::string(HomeOf(o.reg).high) + ", 0"));
         } else if (registerOperand) {
             out.push_back(Line("mov byte [" + d.address.substr(1, d.address.size() - 2) + "+1], 0"));
         }
     }
+    if (rotate && after.zeroSign) return;  // the TEST left C and V unknown
     carry_ = Carry::Direct;
     overflow_ = m == "rra";
+}
+
+// RCR and RCL leave ZF and SF as they were. Where the MSP430's Z or N of
+// the result is read, a TEST sets them, but it clears CF and OF too: so
+// only where neither C nor V is read before the next flag writer.
+void InstructionWriter::RotateZeroSign(const std::string& result, bool byte, FlagUse after, X86Lines& out, int line)
+{
+    if (!after.zeroSign) return;
+    if (after.carry || after.overflow) {
+        throw TranslationError(line, "Z or N read after a rotate through the carry whose C or V is read too");
+    }
+    const bool reg = result.find('[') == std::string::npos;
+    out.push_back(Line("test " + result + ", " + (reg ? result : byte ? "0FFh" : "0FFFFh")));
+    carry_ = Carry::Unknown;
+    overflow_ = false;
 }
 
 void InstructionWriter::Jump(const Statement& s, X86Lines& out)

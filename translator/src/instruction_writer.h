@@ -45,6 +45,7 @@ private:
     void Transfer(const Operand& target, const char* how, X86Lines& out, int line);
     void StatusWrite(const Statement& s, X86Lines& out);
     void NeedCarry(Carry wanted, X86Lines& out, int line);
+    void RotateZeroSign(const std::string& result, bool byte, FlagUse after, X86Lines& out, int line);
 
     std::set<std::string>& used_;
     Carry carry_ = Carry::Unknown;

@@ -44,6 +44,7 @@ std::string Translate(const std::string& msp430Assembly)
     std::set<std::string> defined;
     DataWriter data(used, SectionAlignments(statements));
     InstructionWriter code(used);
+    const FlagUses flagUses(statements);
     X86Lines lines;
     for (size_t i = 0; i < statements.size(); ++i) {
         const Statement& s = statements[i];
@@ -67,7 +68,7 @@ std::string Translate(const std::string& msp430Assembly)
             out = data.Write(s);
         } else {
             if (!data.InCode()) throw TranslationError(s.line, "an instruction outside a code section");
-            out = code.Write(s, FlagsUsedAfter(statements, i));
+            out = code.Write(s, flagUses.After(i));
         }
         lines.insert(lines.end(), out.begin(), out.end());
     }

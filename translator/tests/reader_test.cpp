@@ -41,6 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"jge_after_decd", "\t.text\nf:\tdecd\tr12\n\tjge\t.L1\n\ttst\tr13\n.L1:\n\tret\n", "overflow"},
         // After AND and BIT, C is not Z: a jump or the status word can take it, ADDC cannot.
         Refusal{"addc_after_bit", "\t.text\nf:\tbit\t#1, r12\n\taddc\tr12, r13\n\tret\n", "carry is read"},
+        // RCR and RCL leave ZF and SF: a TEST would set them but lose C and V.
+        Refusal{"rrc_zero_and_carry", "\t.text\nf:\tclrc\n\trrc\tr12\n\tjeq\t.L1\n\tjlo\t.L1\n.L1:\n\tret\n",
+                "rotate through the carry"},
+        Refusal{"rlc_sign_and_overflow", "\t.text\nf:\tclrc\n\trlc\tr4\n\tjl\t.L1\n\tclr\tr12\n.L1:\n\tret\n",
+                "rotate through the carry"},
+        Refusal{"rrc_carry_after_jump",
+                "\t.text\nf:\tclrc\n\trrc\tr12\n\tjmp\t.L2\n.L1:\n\tret\n.L2:\n\tjeq\t.L1\n\tadc\tr13\n\tret\n",
+                "rotate through the carry"},
         Refusal{"status_write", "\t.text\nf:\n\tbis\t#4, r2\n\tret\n", "r2"},
         Refusal{"decimal_add", "\t.text\nf:\n\tdadd\tr12, r13\n\tret\n", "dadd"},
         Refusal{"unknown_directive", "\t.text\nf:\n\t.frobnicate\t1\n", "unknown directive"}),
@@ -75,7 +83,24 @@ INSTANTIATE_TEST_SUITE_P(
         Written{"status_after_bit", "\t.text\nf:\tbit\t#2, r12\n\tmov\tr2, r12\n\tret\n",
                 "pushf\n    call $msp_status\n    mov bx, ax\n    shr bx, 1\n    and bx, 1\n    xor bx, 1\n    or ax, bx\n"
                 "    popf\n    mov dx, ax\n",
-                nullptr}),
+                nullptr},
+        // RCR and RCL: Z or N read, C and V not: a TEST after the rotate.
+        Written{"rrc_then_jeq", "\t.text\nf:\tclrc\n\trrc\tr12\n\tjeq\t.L1\n\tret\n.L1:\n\tclr\tr12\n\tret\n",
+                "rcr dx, 1\n    test dx, dx\n", nullptr},
+        Written{"rrc_byte_then_jn", "\t.text\nf:\tclrc\n\trrc.b\tr4\n\tjn\t.L1\n\tret\n.L1:\n\tclr\tr12\n\tret\n",
+                "rcr byte [msp_r4], 1\n    test byte [msp_r4], 0FFh\n    mov byte [msp_r4+1], 0\n", nullptr},
+        Written{"rlc_then_jeq", "\t.text\nf:\tclrc\n\trlc\tr4\n\tjeq\t.L1\n\tret\n.L1:\n\tclr\tr12\n\tret\n",
+                "rcl word [msp_r4], 1\n    test word [msp_r4], 0FFFFh\n", nullptr},
+        Written{"rrc_then_carry_only", "\t.text\nf:\tclrc\n\trrc\tr12\n\taddc\tr13, r14\n\tret\n", "rcr dx, 1\n",
+                "test"},
+        // BIS writes no flag on the MSP430: kept where a jump leads to a read.
+        Written{"bis_before_jump_to_read",
+                "\t.text\nf:\ttst\tr13\n\tbis\t#1, r12\n\tjmp\t.L2\n.L1:\n\tret\n.L2:\n\tjeq\t.L1\n\tret\n",
+                "pushf\n    or dx, 1\n    popf\n", nullptr},
+        Written{"bis_before_jump_to_write",
+                "\t.text\nf:\ttst\tr13\n\tbis\t#1, r12\n\tjmp\t.L2\n.L1:\n\tret\n.L2:\n\ttst\tr14\n\tjeq\t.L1\n\tret\n",
+                "or dx, 1\n", "pushf"},
+        Written{"bis_in_a_loop", "\t.text\nf:\n.L1:\tbis\t#1, r12\n\tjmp\t.L1\n", "or dx, 1\n", "pushf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StringBytes, TakesEveryEscapeOfGnuAs)
