@@ -30,6 +30,8 @@ const std::set<std::string> kCarryReaders{"jlo", "jnc", "jhs", "jc", "addc", "su
 const std::set<std::string> kWriters{"add", "addc", "sub", "subc", "cmp", "bit", "and", "xor", "rra", "rrc", "sxt"};
 const std::set<std::string> kEnds{"call", "ret", "reti", "jmp", "br"};
 
+}  // namespace
+
 bool ReadsStatusRegister(const Statement& s)
 {
     // As a source: the first of two operands, or the one of push and call.
@@ -37,7 +39,14 @@ bool ReadsStatusRegister(const Statement& s)
            (s.operands.size() == 2 || s.mnemonic == "push");
 }
 
-}  // namespace
+bool ReadsCarry(const Statement& s) { return kCarryReaders.count(s.mnemonic) != 0; }
+
+bool WritesFlags(const Statement& s)
+{
+    const bool toSr =
+        s.operands.size() == 2 && s.operands.back().mode == Operand::Mode::Register && s.operands.back().reg == 2;
+    return kWriters.count(s.mnemonic) && !toSr;
+}
 
 Statement Expand(const Statement& s)
 {

@@ -31,6 +31,13 @@ private:
     std::map<std::string, size_t> labels_;  // where each label stands
 };
 
+// What an expanded instruction does with the flags: reads the status
+// register as a value, reads the carry (jlo, addc, rrc, ...), or writes
+// every flag the MSP430 has.
+bool ReadsStatusRegister(const Statement& expanded);
+bool ReadsCarry(const Statement& expanded);
+bool WritesFlags(const Statement& expanded);
+
 // An instruction statement with the emulated mnemonics (clr, inc, tst, rla,
 // pop, br, ...) replaced by the core instructions they stand for.
 Statement Expand(const Statement& s);

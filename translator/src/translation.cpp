@@ -4,6 +4,7 @@
 #include <set>
 
 #include "assembly_reader.h"
+#include "compiler_faults.h"
 #include "data_writer.h"
 #include "flag_use.h"
 #include "instruction_writer.h"
@@ -40,6 +41,7 @@ std::map<std::string, int> SectionAlignments(const std::vector<Statement>& state
 std::string Translate(const std::string& msp430Assembly)
 {
     const std::vector<Statement> statements = ReadAssembly(msp430Assembly);
+    RefuseCompilerFaults(statements);
     std::set<std::string> used;
     std::set<std::string> defined;
     DataWriter data(used, SectionAlignments(statements));

@@ -49,6 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"rrc_carry_after_jump",
                 "\t.text\nf:\tclrc\n\trrc\tr12\n\tjmp\t.L2\n.L1:\n\tret\n.L2:\n\tjeq\t.L1\n\tadc\tr13\n\tret\n",
                 "rotate through the carry"},
+        // clang's fault: TST always sets C, and clang reads it for `(x & y) != 0`.
+        Refusal{"status_after_tst", "\t.text\nf:\ttst.b\tr13\n\tmov\tr2, r12\n\tand\t#1, r12\n\tret\n",
+                "carry is read after TST"},
+        Refusal{"status_after_tst_across_jump",
+                "\t.text\nf:\ttst\tr13\n\tmov\tr2, r12\n\tjeq\t.L1\n\tclr\tr13\n.L1:\n\tand\t#1, r12\n\tret\n",
+                "carry is read after TST"},
+        Refusal{"jhs_after_tst", "\t.text\nf:\ttst\tr13\n\tjhs\t.L1\n\tclr\tr12\n.L1:\n\tret\n",
+                "carry is read after TST"},
         Refusal{"status_write", "\t.text\nf:\n\tbis\t#4, r2\n\tret\n", "r2"},
         Refusal{"decimal_add", "\t.text\nf:\n\tdadd\tr12, r13\n\tret\n", "dadd"},
         Refusal{"unknown_directive", "\t.text\nf:\n\t.frobnicate\t1\n", "unknown directive"}),
@@ -84,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "pushf\n    call $msp_status\n    mov bx, ax\n    shr bx, 1\n    and bx, 1\n    xor bx, 1\n    or ax, bx\n"
                 "    popf\n    mov dx, ax\n",
                 nullptr},
+        // The status word after TST whose C goes nowhere: RRA drops it.
+        Written{"status_after_tst_shifted", "\t.text\nf:\ttst\tr13\n\tmov\tr2, r12\n\trra\tr12\n\tret\n",
+                "call $msp_status_from_borrow", nullptr},
         // RCR and RCL: Z or N read, C and V not: a TEST after the rotate.
         Written{"rrc_then_jeq", "\t.text\nf:\tclrc\n\trrc\tr12\n\tjeq\t.L1\n\tret\n.L1:\n\tclr\tr12\n\tret\n",
                 "rcr dx, 1\n    test dx, dx\n", nullptr},
