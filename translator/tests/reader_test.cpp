@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "carry is read after TST"},
         Refusal{"jhs_after_tst", "\t.text\nf:\ttst\tr13\n\tjhs\t.L1\n\tclr\tr12\n.L1:\n\tret\n",
                 "carry is read after TST"},
+        // clang's fault: a count of 0 skips the byte shift that would clear bits 8-15.
+        Refusal{"byte_shift_skipped",
+                "\t.text\nf:\tmov\tr13, r12\n\tjeq\t.L2\n.L1:\n\tadd.b\tr12, r12\n\tsub.b\t#1, r14\n\tjne\t.L1\n.L2:\n\tret\n",
+                "byte shifted by a variable count"},
         Refusal{"status_write", "\t.text\nf:\n\tbis\t#4, r2\n\tret\n", "r2"},
         Refusal{"decimal_add", "\t.text\nf:\n\tdadd\tr12, r13\n\tret\n", "dadd"},
         Refusal{"unknown_directive", "\t.text\nf:\n\t.frobnicate\t1\n", "unknown directive"}),
@@ -111,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         Written{"bis_before_jump_to_write",
                 "\t.text\nf:\ttst\tr13\n\tbis\t#1, r12\n\tjmp\t.L2\n.L1:\n\tret\n.L2:\n\ttst\tr14\n\tjeq\t.L1\n\tret\n",
                 "or dx, 1\n", "pushf"},
+        // The byte shift loop of a byte: nothing for a count of 0 to leave.
+        Written{"byte_shift_of_a_byte",
+                "\t.text\nf:\tmov.b\tr13, r12\n\tcmp.b\t#0, r14\n\tjeq\t.L2\n.L1:\n\tadd.b\tr12, r12\n\tsub.b\t#1, "
+                "r14\n\tjne\t.L1\n.L2:\n\tret\n",
+                "add dl, dl\n", nullptr},
         Written{"bis_in_a_loop", "\t.text\nf:\n.L1:\tbis\t#1, r12\n\tjmp\t.L1\n", "or dx, 1\n", "pushf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
