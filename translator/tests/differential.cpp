@@ -5,12 +5,17 @@
 // compared input by input.
 //
 //   translator_differential [--from N] [--count K] [--level -Os] [--jobs J]
-//                           [--check] [--work DIR]
+//                           [--check [--known N]...] [--small] [--keep] [--work DIR]
+//                           [--route FILE] [--source FILE]
 //
 // Prints how many cases agreed, were refused by the translator, or were
 // miscompiled, and for each miscompile its source and whether it agrees
-// when built at -O0. With --check the exit code is 1 if any case was
-// miscompiled or could not be built.
+// when built at -O0. --small writes small cases, for reading a fault;
+// --keep leaves every case's files in the work directory; --source runs the
+// case in FILE (as printed, namespace caseN, with --from N --count 1), to
+// narrow a miscompile down by hand. With --check the exit code is 1 if a
+// case was miscompiled or could not be built, other than the seeds given
+// with --known N (each once), which must still be miscompiled.
 #include <stdint.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -22,6 +27,7 @@
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -192,7 +198,6 @@ public:
             return b;
         }
         b.program = cases::ReadProgram(com.string());
-        fs::remove_all(dir);
         return b;
     }
 
@@ -273,9 +278,21 @@ public:
         return {};
     }
 
+    // A case's files stay only where it was miscompiled or not built.
+    void Clean(uint32_t seed, const std::string& level)
+    {
+        if (!keep_) fs::remove_all(work_ / ("case" + std::to_string(seed) + level));
+    }
+    static void SetKeep(bool keep) { keep_ = keep; }
+
     static std::vector<cases::Inputs> Inputs(uint32_t seed) { return cases::InputsFor(seed, kEdgeStep, kRandomInputs); }
     static std::string Space(uint32_t seed) { return "case" + std::to_string(seed); }
-    static std::string CaseSource(uint32_t seed) { return differential::RandomFunction(seed, Space(seed)); }
+    static std::string CaseSource(uint32_t seed)
+    {
+        return source_.empty() ? differential::RandomFunction(seed, Space(seed), small_) : source_;
+    }
+    static void SetSource(const std::string& text) { source_ = text; }
+    static void SetSmall(bool small) { small_ = small; }
 
     // Edge values 0, 2, 4, ... in pairs (121), 60 + 20 pseudo-random inputs.
     static constexpr size_t kEdgeStep = 2;
@@ -285,6 +302,9 @@ public:
 private:
     Route route_;
     fs::path work_;
+    static inline bool small_ = false;
+    static inline bool keep_ = false;  // every case's files stay
+    static inline std::string source_;  // one case's source in place of the generator's
 };
 
 struct Result {
@@ -300,6 +320,7 @@ Result Compare(Differential& d, uint32_t seed, const std::string& level, const s
     Result r;
     r.seed = seed;
     Built b = d.Program(seed, level);
+    if (b.outcome == Outcome::Refused) d.Clean(seed, level);
     if (b.outcome != Outcome::Agreed) {
         r.outcome = b.outcome;
         r.message = b.message;
@@ -322,6 +343,7 @@ Result Compare(Differential& d, uint32_t seed, const std::string& level, const s
             return r;
         }
     }
+    d.Clean(seed, level);
     return r;
 }
 
@@ -345,8 +367,8 @@ std::string Reason(const std::string& message)
 
 int Usage()
 {
-    std::cerr << "usage: translator_differential [--from N] [--count K] [--level -Os] [--jobs J] [--check] "
-                 "[--work DIR]\n";
+    std::cerr << "usage: translator_differential [--from N] [--count K] [--level -Os] [--jobs J] [--check [--known N]...] "
+                 "[--small] [--keep] [--work DIR] [--route FILE] [--source FILE]\n";
     return 64;
 }
 
@@ -359,7 +381,9 @@ int main(int argc, char** argv)
     std::string level = "-Os";
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     bool check = false;
+    std::set<uint32_t> known;  // seeds miscompiled today that no guard refuses yet
     fs::path work;
+    std::string route = DIFFERENTIAL_CONF;  // the build's route; another for a copy of it
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -369,7 +393,12 @@ int main(int argc, char** argv)
             else if (a == "--level") level = value();
             else if (a == "--jobs") jobs = std::max(1u, static_cast<unsigned>(std::stoul(value())));
             else if (a == "--check") check = true;
+            else if (a == "--known") known.insert(static_cast<uint32_t>(std::stoul(value())));
+            else if (a == "--small") Differential::SetSmall(true);
+            else if (a == "--keep") Differential::SetKeep(true);
+            else if (a == "--source") Differential::SetSource(ReadText(value()));
             else if (a == "--work") work = value();
+            else if (a == "--route") route = value();
             else return Usage();
         } catch (const std::exception&) {
             return Usage();
@@ -386,7 +415,7 @@ int main(int argc, char** argv)
         work = pattern;
     }
     fs::create_directories(work);
-    Differential d(ReadRoute(DIFFERENTIAL_CONF), work);
+    Differential d(ReadRoute(route), work);
 
     std::map<uint32_t, std::vector<uint32_t>> host;
     if (!d.HostResults(from, count, jobs, host) || !d.PrepareLevel(level) || (level != "-O0" && !d.PrepareLevel("-O0"))) {
@@ -436,6 +465,16 @@ int main(int argc, char** argv)
         std::cout << Differential::CaseSource(r.seed);
     }
     if (ownWork) fs::remove_all(work);
-    const bool clean = tally[Outcome::Miscompiled] == 0 && tally[Outcome::Failed] == 0;
+    bool clean = true;
+    for (const auto& r : results) {
+        const bool expected = known.count(r.seed) != 0;
+        if ((r.outcome == Outcome::Miscompiled) != expected || r.outcome == Outcome::Failed) {
+            clean = false;
+            if (check) {
+                std::cerr << "translator_differential: seed " << r.seed << " " << OutcomeName(r.outcome)
+                          << (expected ? ", listed as a known miscompile\n" : "\n");
+            }
+        }
+    }
     return check && !clean ? 1 : 0;
 }

@@ -32,7 +32,7 @@ struct Variable {
 
 class Generator {
 public:
-    explicit Generator(uint32_t seed) : random_(seed) {}
+    Generator(uint32_t seed, bool small) : random_(seed), small_(small) {}
 
     std::string Case(const std::string& space);
 
@@ -53,6 +53,7 @@ private:
     std::string LoopBound();
 
     std::mt19937 random_;
+    const bool small_;
     std::vector<Variable> variables_;  // in scope, assignable
     std::vector<std::string> readOnly_;  // loop counters (uint16_t)
     std::string body_;
@@ -175,7 +176,7 @@ void Generator::Statement(int depth, const std::string& indent)
         const Variable& v = variables_[static_cast<size_t>(Pick(static_cast<int>(variables_.size())))];
         std::string e;
         do {
-            e = Expression(v.type, 3);
+            e = Expression(v.type, small_ ? 2 : 3);
         } while (e == v.name);
         body_ += indent + v.name + " = " + e + ";\n";
     } else if (roll < 53) {
@@ -268,7 +269,7 @@ std::string Generator::Case(const std::string& space)
 {
     std::string text = "namespace " + space + " {\n\n" + Struct();
     arrayType_ = AnyType();
-    const int helperCount = Pick(3);
+    const int helperCount = small_ ? Pick(2) : Pick(3);
     // Helpers are built before the case's variables exist.
     for (int h = 0; h < helperCount; ++h) {
         text += Helper(h);
@@ -277,14 +278,18 @@ std::string Generator::Case(const std::string& space)
     variables_ = {{"a", 2}, {"b", 2}, {"c", 2}, {"d", 2}};
     body_.clear();
     // Locals of every width, set from the inputs.
-    const int locals = 2 + Pick(4);
+    const int locals = small_ ? 1 : 2 + Pick(4);
     for (int i = 0; i < locals; ++i) {
         const int type = AnyType();
         const std::string name = "v" + std::to_string(i);
         body_ += "    " + std::string(kTypes[type].name) + " " + name + " = " + Expression(type, 2) + ";\n";
         variables_.push_back({name, type});
     }
-    Statements(3 + Pick(6), 3, "    ");
+    if (small_) {
+        Statements(1 + Pick(2), 1, "    ");
+    } else {
+        Statements(3 + Pick(6), 3, "    ");
+    }
 
     std::string head = "uint32_t Run(uint16_t a, uint16_t b, uint16_t c, uint16_t d)\n{\n";
     head += "    Record s = {" + Cast(kTypes[fieldTypes_[0]], "a") + ", " + Cast(kTypes[fieldTypes_[1]], "b") + ", " +
@@ -306,6 +311,9 @@ std::string Generator::Case(const std::string& space)
 
 }  // namespace
 
-std::string RandomFunction(uint32_t seed, const std::string& space) { return Generator(seed).Case(space); }
+std::string RandomFunction(uint32_t seed, const std::string& space, bool small)
+{
+    return Generator(seed, small).Case(space);
+}
 
 }  // namespace differential

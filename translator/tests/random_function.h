@@ -18,7 +18,9 @@
 namespace differential {
 
 // The source of one case in namespace `space`: its helpers, then
-// `uint32_t Run(uint16_t a, uint16_t b, uint16_t c, uint16_t d)`.
-std::string RandomFunction(uint32_t seed, const std::string& space);
+// `uint32_t Run(uint16_t a, uint16_t b, uint16_t c, uint16_t d)`. A small
+// case has one local, a few statements and shallow expressions: a fault it
+// shows is easy to read.
+std::string RandomFunction(uint32_t seed, const std::string& space, bool small = false);
 
 }  // namespace differential
