@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"byte_shift_skipped",
                 "\t.text\nf:\tmov\tr13, r12\n\tjeq\t.L2\n.L1:\n\tadd.b\tr12, r12\n\tsub.b\t#1, r14\n\tjne\t.L1\n.L2:\n\tret\n",
                 "byte shifted by a variable count"},
+        // clang's fault: a select between bytes, the jump path's register not masked.
+        Refusal{"select_between_bytes", "\t.text\nf:\tcmp\tr14, r13\n\tjeq\t.L2\n\tadd.b\t#-32, r12\n.L2:\n\tret\n",
+                "select between bytes"},
         Refusal{"status_write", "\t.text\nf:\n\tbis\t#4, r2\n\tret\n", "r2"},
         Refusal{"decimal_add", "\t.text\nf:\n\tdadd\tr12, r13\n\tret\n", "dadd"},
         Refusal{"unknown_directive", "\t.text\nf:\n\t.frobnicate\t1\n", "unknown directive"}),
@@ -120,6 +123,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "\t.text\nf:\tmov.b\tr13, r12\n\tcmp.b\t#0, r14\n\tjeq\t.L2\n.L1:\n\tadd.b\tr12, r12\n\tsub.b\t#1, "
                 "r14\n\tjne\t.L1\n.L2:\n\tret\n",
                 "add dl, dl\n", nullptr},
+        // A select between bytes that are bytes on both paths.
+        Written{"select_of_a_byte",
+                "\t.text\nf:\tmov.b\tr12, r12\n\tcmp\tr14, r13\n\tjeq\t.L2\n\tadd.b\t#-32, r12\n.L2:\n\tret\n",
+                "add dl, 224\n", nullptr},
         Written{"bis_in_a_loop", "\t.text\nf:\n.L1:\tbis\t#1, r12\n\tjmp\t.L1\n", "or dx, 1\n", "pushf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
