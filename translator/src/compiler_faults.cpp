@@ -290,7 +290,8 @@ void RefuseUnmaskedByteSelect(const std::vector<Statement>& statements)
     }
     for (size_t k = 0; k < statements.size(); ++k) {
         const Statement& jump = statements[k];
-        if (jump.mnemonic.empty() || jump.mnemonic[0] != 'j' || jump.mnemonic == "jmp" || jump.operands.empty()) continue;
+        if (jump.mnemonic.empty() || jump.mnemonic[0] != 'j' || jump.mnemonic == "jmp" || jump.operands.empty())
+            continue;
         const auto found = labels.find(jump.operands[0].value);
         if (found == labels.end() || found->second <= k) continue;
         const size_t join = found->second;

@@ -43,8 +43,8 @@ bool ReadsCarry(const Statement& s) { return kCarryReaders.count(s.mnemonic) != 
 
 bool WritesFlags(const Statement& s)
 {
-    const bool toSr =
-        s.operands.size() == 2 && s.operands.back().mode == Operand::Mode::Register && s.operands.back().reg == 2;
+    const bool toSr = s.operands.size() == 2 && s.operands.back().mode == Operand::Mode::Register &&
+                      s.operands.back().reg == 2;
     return kWriters.count(s.mnemonic) && !toSr;
 }
 
@@ -141,7 +141,8 @@ public:
             if (!raw.directive.empty()) continue;
             const Statement s = Expand(raw);
             const std::string& m = s.mnemonic;
-            const bool toPc = s.operands.size() == 2 && s.operands[1].mode == Operand::Mode::Register && s.operands[1].reg == 0;
+            const bool toPc = s.operands.size() == 2 && s.operands[1].mode == Operand::Mode::Register &&
+                              s.operands[1].reg == 0;
             const bool toSr = s.operands.size() == 2 && s.operands.back().mode == Operand::Mode::Register &&
                               s.operands.back().reg == 2;
             if (ReadsStatusRegister(s)) {

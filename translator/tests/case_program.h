@@ -12,8 +12,8 @@
 namespace cases {
 
 struct CaseRun {
-    bool completed = false;       // every input gave a result and the kept registers held
-    std::string failure;          // otherwise, what went wrong
+    bool completed = false;  // every input gave a result and the kept registers held
+    std::string failure;     // otherwise, what went wrong
     std::vector<uint32_t> results;
 };
 

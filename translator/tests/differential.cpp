@@ -187,8 +187,17 @@ public:
         Built b = Object(source, level, object);
         if (b.outcome != Outcome::Agreed) return b;
         const fs::path com = dir / "CASE.COM";
-        std::vector<std::string> words{route_.linker, "-m",     "elf_i386", "-nostdlib", "--no-dynamic-linker",
-                                       "--gc-sections", "-T", route_.linkerScript, "-o", com.string(), object.string(),
+        std::vector<std::string> words{route_.linker,
+                                       "-m",
+                                       "elf_i386",
+                                       "-nostdlib",
+                                       "--no-dynamic-linker",
+                                       "--gc-sections",
+                                       "-T",
+                                       route_.linkerScript,
+                                       "-o",
+                                       com.string(),
+                                       object.string(),
                                        (work_ / ("memory_functions" + level + ".o")).string()};
         words.insert(words.end(), route_.runnerObjects.begin(), route_.runnerObjects.end());
         const fs::path log = dir / "link.log";
@@ -232,7 +241,8 @@ public:
                 std::vector<uint32_t>& r = results[s];
                 for (size_t i = 0; i < n && at + 4 <= bytes[g].size(); ++i, at += 4) {
                     uint32_t v = 0;
-                    for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<uint8_t>(bytes[g][at + static_cast<size_t>(k)]);
+                    for (int k = 3; k >= 0; --k)
+                        v = v << 8 | static_cast<uint8_t>(bytes[g][at + static_cast<size_t>(k)]);
                     r.push_back(v);
                 }
                 if (r.size() != n) {
@@ -248,26 +258,26 @@ public:
     // or what went wrong.
     std::string HostGroup(uint32_t first, uint32_t last, std::string& bytes)
     {
-        std::string text =
-            "#include <stdint.h>\n#include <stdio.h>\n#include \"translator/tests/case_inputs.h\"\n\n";
+        std::string text = "#include <stdint.h>\n#include <stdio.h>\n#include \"translator/tests/case_inputs.h\"\n\n";
         for (uint32_t s = first; s < last; ++s) text += CaseSource(s) + "\n";
         text += "int main()\n{\n    FILE* out = fopen(\"host_results.bin\", \"wb\");\n";
         for (uint32_t s = first; s < last; ++s) {
             text += "    for (const auto& in : cases::InputsFor(" + std::to_string(s) + "u, " +
-                    std::to_string(kEdgeStep) + ", " + std::to_string(kRandomInputs) + ")) {\n        uint32_t r = " +
-                    Space(s) + "::Run(in.a, in.b, in.c, in.d);\n        fwrite(&r, 4, 1, out);\n    }\n";
+                    std::to_string(kEdgeStep) + ", " + std::to_string(kRandomInputs) +
+                    ")) {\n        uint32_t r = " + Space(s) +
+                    "::Run(in.a, in.b, in.c, in.d);\n        fwrite(&r, 4, 1, out);\n    }\n";
         }
         text += "    return fclose(out) == 0 ? 0 : 1;\n}\n";
         const fs::path dir = work_ / ("host" + std::to_string(first));
         fs::create_directories(dir);
         WriteText(dir / "host.cpp", text);
         const fs::path log = dir / "host.log";
-        if (!Command({route_.hostCompiler, "-std=c++20", "-O0", "-w", "-fsanitize=undefined",
-                      "-fno-sanitize-recover=all", "-I", route_.sourceDir, "-o", (dir / "host").string(),
-                      (dir / "host.cpp").string()},
-                     log)) {
-            return "the host build of seeds " + std::to_string(first) + "-" + std::to_string(last - 1) +
-                   " failed:\n" + Tail(log);
+        if (!Command(
+                {route_.hostCompiler, "-std=c++20", "-O0", "-w", "-fsanitize=undefined", "-fno-sanitize-recover=all",
+                 "-I", route_.sourceDir, "-o", (dir / "host").string(), (dir / "host.cpp").string()},
+                log)) {
+            return "the host build of seeds " + std::to_string(first) + "-" + std::to_string(last - 1) + " failed:\n" +
+                   Tail(log);
         }
         if (!Command({"sh", "-c", "cd " + Quote(dir.string()) + " && ./host"}, log)) {
             return "the host build of seeds " + std::to_string(first) + "-" + std::to_string(last - 1) +
@@ -303,15 +313,15 @@ private:
     Route route_;
     fs::path work_;
     static inline bool small_ = false;
-    static inline bool keep_ = false;  // every case's files stay
+    static inline bool keep_ = false;   // every case's files stay
     static inline std::string source_;  // one case's source in place of the generator's
 };
 
 struct Result {
     uint32_t seed = 0;
     Outcome outcome = Outcome::Agreed;
-    std::string message;   // the refusal, the failure, or the first difference
-    std::string atO0;      // for a miscompile: what the case does when built at -O0
+    std::string message;  // the refusal, the failure, or the first difference
+    std::string atO0;     // for a miscompile: what the case does when built at -O0
 };
 
 // The outcome of one case at `level` against the host's results.
@@ -350,10 +360,14 @@ Result Compare(Differential& d, uint32_t seed, const std::string& level, const s
 const char* OutcomeName(Outcome o)
 {
     switch (o) {
-    case Outcome::Agreed: return "agreed";
-    case Outcome::Refused: return "refused";
-    case Outcome::Miscompiled: return "miscompiled";
-    case Outcome::Failed: return "not built";
+    case Outcome::Agreed:
+        return "agreed";
+    case Outcome::Refused:
+        return "refused";
+    case Outcome::Miscompiled:
+        return "miscompiled";
+    case Outcome::Failed:
+        return "not built";
     }
     return "?";
 }
@@ -367,8 +381,9 @@ std::string Reason(const std::string& message)
 
 int Usage()
 {
-    std::cerr << "usage: translator_differential [--from N] [--count K] [--level -Os] [--jobs J] [--check [--known N]...] "
-                 "[--small] [--keep] [--work DIR] [--route FILE] [--source FILE]\n";
+    std::cerr
+        << "usage: translator_differential [--from N] [--count K] [--level -Os] [--jobs J] [--check [--known N]...] "
+           "[--small] [--keep] [--work DIR] [--route FILE] [--source FILE]\n";
     return 64;
 }
 
@@ -388,18 +403,30 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
         try {
-            if (a == "--from") from = static_cast<uint32_t>(std::stoul(value()));
-            else if (a == "--count") count = static_cast<uint32_t>(std::stoul(value()));
-            else if (a == "--level") level = value();
-            else if (a == "--jobs") jobs = std::max(1u, static_cast<unsigned>(std::stoul(value())));
-            else if (a == "--check") check = true;
-            else if (a == "--known") known.insert(static_cast<uint32_t>(std::stoul(value())));
-            else if (a == "--small") Differential::SetSmall(true);
-            else if (a == "--keep") Differential::SetKeep(true);
-            else if (a == "--source") Differential::SetSource(ReadText(value()));
-            else if (a == "--work") work = value();
-            else if (a == "--route") route = value();
-            else return Usage();
+            if (a == "--from")
+                from = static_cast<uint32_t>(std::stoul(value()));
+            else if (a == "--count")
+                count = static_cast<uint32_t>(std::stoul(value()));
+            else if (a == "--level")
+                level = value();
+            else if (a == "--jobs")
+                jobs = std::max(1u, static_cast<unsigned>(std::stoul(value())));
+            else if (a == "--check")
+                check = true;
+            else if (a == "--known")
+                known.insert(static_cast<uint32_t>(std::stoul(value())));
+            else if (a == "--small")
+                Differential::SetSmall(true);
+            else if (a == "--keep")
+                Differential::SetKeep(true);
+            else if (a == "--source")
+                Differential::SetSource(ReadText(value()));
+            else if (a == "--work")
+                work = value();
+            else if (a == "--route")
+                route = value();
+            else
+                return Usage();
         } catch (const std::exception&) {
             return Usage();
         }
@@ -418,7 +445,8 @@ int main(int argc, char** argv)
     Differential d(ReadRoute(route), work);
 
     std::map<uint32_t, std::vector<uint32_t>> host;
-    if (!d.HostResults(from, count, jobs, host) || !d.PrepareLevel(level) || (level != "-O0" && !d.PrepareLevel("-O0"))) {
+    if (!d.HostResults(from, count, jobs, host) || !d.PrepareLevel(level) ||
+        (level != "-O0" && !d.PrepareLevel("-O0"))) {
         return 1;
     }
 

@@ -14,8 +14,8 @@ struct Type {
 };
 
 const Type kTypes[] = {
-    {"uint8_t", 8, false},   {"int8_t", 8, true},   {"uint16_t", 16, false},
-    {"int16_t", 16, true},   {"uint32_t", 32, false}, {"int32_t", 32, true},
+    {"uint8_t", 8, false}, {"int8_t", 8, true},     {"uint16_t", 16, false},
+    {"int16_t", 16, true}, {"uint32_t", 32, false}, {"int32_t", 32, true},
 };
 constexpr int kTypeCount = 6;
 
@@ -54,7 +54,7 @@ private:
 
     std::mt19937 random_;
     const bool small_;
-    std::vector<Variable> variables_;  // in scope, assignable
+    std::vector<Variable> variables_;    // in scope, assignable
     std::vector<std::string> readOnly_;  // loop counters (uint16_t)
     std::string body_;
     int fresh_ = 0;
@@ -62,14 +62,14 @@ private:
     std::vector<int> helperTypes_;  // result and both parameter types, three per helper
     int arrayType_ = 0;
     int fieldTypes_[3] = {};
-    int loops_ = 0;           // loops around the statement being written
+    int loops_ = 0;          // loops around the statement being written
     bool inHelper_ = false;  // a helper sees only its parameters
 };
 
 std::string Generator::Constant(int type)
 {
-    static const uint32_t kValues[] = {0,    1,      2,      3,      5,      7,          8,          15,
-                                       16,   31,     0x7F,   0x80,   0xFF,   0x100,      0x7FFF,     0x8000,
+    static const uint32_t kValues[] = {0,      1,       2,          3,           5,           7,      8,      15,
+                                       16,     31,      0x7F,       0x80,        0xFF,        0x100,  0x7FFF, 0x8000,
                                        0xFFFF, 0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 0x1234, 0xA5};
     uint32_t v = Chance(70) ? kValues[Pick(sizeof kValues / sizeof kValues[0])] : static_cast<uint32_t>(random_());
     const Type& t = kTypes[type];
@@ -133,7 +133,7 @@ std::string Generator::Expression(int type, int depth)
     }
     case 2:
         return Cast(t, Chance(50) ? "0u - " + w + sub() : "~" + w + sub());
-    case 3:  // a shift by a constant count
+    case 3:    // a shift by a constant count
     case 4: {  // or by a variable one
         const std::string count = Chance(50) ? std::to_string(Pick(t.bits))
                                              : "((unsigned)" + Expression(2, depth - 1) + " & " +
@@ -260,10 +260,7 @@ std::string Generator::Struct()
 }
 
 // At most 7 rounds, at most 3 inside another loop.
-std::string Generator::LoopBound()
-{
-    return "((unsigned)" + Expression(2, 1) + (loops_ == 0 ? " & 7u)" : " & 3u)");
-}
+std::string Generator::LoopBound() { return "((unsigned)" + Expression(2, 1) + (loops_ == 0 ? " & 7u)" : " & 3u)"); }
 
 std::string Generator::Case(const std::string& space)
 {
@@ -299,9 +296,7 @@ std::string Generator::Case(const std::string& space)
             Cast(kTypes[arrayType_], "a") + "};\n";
     // Every variable, the struct and the array reach the result.
     std::string tail = "    uint32_t r = 0;\n";
-    auto fold = [&](const std::string& value) {
-        tail += "    r = (r << 5 | r >> 27) ^ (uint32_t)(" + value + ");\n";
-    };
+    auto fold = [&](const std::string& value) { tail += "    r = (r << 5 | r >> 27) ^ (uint32_t)(" + value + ");\n"; };
     for (const auto& v : variables_) fold(v.name);
     for (int f = 0; f < 3; ++f) fold("s.f" + std::to_string(f));
     for (int i = 0; i < 4; ++i) fold("array[" + std::to_string(i) + "]");
