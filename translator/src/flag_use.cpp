@@ -128,16 +128,12 @@ public:
     {
     }
 
-    // The reads on the paths from statement `start`; `entered`: it is a
-    // jump's target, so its labels are the way in rather than a join.
-    void From(size_t start, bool entered, FlagUse& use)
+    // The reads on the paths from statement `start`, through its labels and
+    // any later ones: the flags left here reach what follows them.
+    void From(size_t start, FlagUse& use)
     {
         for (size_t i = start; i < statements_.size(); ++i) {
             const Statement& raw = statements_[i];
-            if (!raw.labels.empty() && !(entered && i == start)) {
-                ReadAll(use);
-                return;
-            }
             if (!raw.directive.empty()) continue;
             const Statement s = Expand(raw);
             const std::string& m = s.mnemonic;
@@ -175,7 +171,7 @@ private:
             return;
         }
         if (!visited_.insert(target->second).second) return;
-        From(target->second, true, use);
+        From(target->second, use);
     }
 
     const std::vector<Statement>& statements_;
@@ -195,7 +191,7 @@ FlagUses::FlagUses(const std::vector<Statement>& statements) : statements_(state
 FlagUse FlagUses::After(size_t index) const
 {
     FlagUse use;
-    FlagWalk(statements_, labels_).From(index + 1, false, use);
+    FlagWalk(statements_, labels_).From(index + 1, use);
     return use;
 }
 

@@ -17,10 +17,9 @@ struct FlagUse {
     bool overflow = false;  // V is
 };
 
-// The use of the flags after a statement, on every path from it: along
-// each jump to its label (each label once, so that loops end); a label
-// reached otherwise counts as a read of every flag (its other entries are
-// not known); a call or return is the flags' end.
+// The use of the flags after a statement, on every path from it: through
+// labels, and along each jump to its label (each label once, so that loops
+// end); a call or return is the flags' end.
 class FlagUses {
 public:
     explicit FlagUses(const std::vector<Statement>& statements);

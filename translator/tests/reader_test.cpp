@@ -135,6 +135,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "rcr byte [msp_r4], 1\n    test byte [msp_r4], 0FFh\n    mov byte [msp_r4+1], 0\n", nullptr},
         Written{"rlc_then_jeq", "\t.text\nf:\tclrc\n\trlc\tr4\n\tjeq\t.L1\n\tret\n.L1:\n\tclr\tr12\n\tret\n",
                 "rcl word [msp_r4], 1\n    test word [msp_r4], 0FFFFh\n", nullptr},
+        Written{"rrc_then_label_and_jeq",
+                "\t.text\nf:\tclrc\n\trrc\tr12\n.L2:\n\tjeq\t.L1\n\tclr\tr12\n.L1:\n\tret\n",
+                "rcr dx, 1\n    test dx, dx\n", nullptr},
         Written{"rrc_then_carry_only", "\t.text\nf:\tclrc\n\trrc\tr12\n\taddc\tr13, r14\n\tret\n", "rcr dx, 1\n",
                 "test"},
         // BIS writes no flag on the MSP430: kept where a jump leads to a read.
