@@ -150,8 +150,8 @@ bool WritesStackPointer(const Statement& expanded)
 
 // Whether a register or a spill slot holds a value below 100h just before
 // statement `at`, on every path there: written last by a byte operation, a
-// small constant or AND, copied from such a register, or spilled from one
-// and reloaded; at a function's entry, a parameter its name says is bool or
+// small constant, AND with a byte, BIC, or BIS and XOR of two bytes, copied
+// from such a register, or spilled from one and reloaded; at a function's entry, a parameter its name says is bool or
 // unsigned char (the caller zero-extends it). Paths are followed back
 // through labels to the jumps into them.
 class ByteWalk {
@@ -216,7 +216,21 @@ private:
         }
         Where slot;
         if (s.mnemonic == "mov" && IsSlot(source, slot.slot)) return Before(i, slot);
+        // Clearing bits keeps a byte a byte; setting or flipping them, where
+        // the source is a byte too; AND, where either is; RRA halves it.
+        if (s.mnemonic == "bic" || (s.mnemonic == "rra" && s.operands.size() == 1)) return Before(i, reg);
+        if (s.mnemonic == "and") return SourceIsByte(i, source) || Before(i, reg);
+        if (s.mnemonic == "bis" || s.mnemonic == "xor") return SourceIsByte(i, source) && Before(i, reg);
         return false;
+    }
+
+    bool SourceIsByte(size_t i, const Operand& source)
+    {
+        long value = 0;
+        if (source.mode == Operand::Mode::Immediate) {
+            return NumericValue(source.value, value) && value >= 0 && value <= 0xFF;
+        }
+        return source.mode == Operand::Mode::Register && source.reg >= 4 && Before(i, source.reg);
     }
 
     std::optional<bool> SlotWrite(size_t i, const Statement& raw, const Statement& s, long slot)
@@ -375,7 +389,9 @@ private:
     {
         if (call.operands.empty() || call.operands[0].mode != Operand::Mode::Immediate) return true;
         const Parameters p = MangledParameters(call.operands[0].value);
-        return !p.complete || static_cast<size_t>(reg - 12) < p.registers.size();
+        // One register more: a class returned by value takes r12 for its
+        // address, which the name does not show.
+        return !p.complete || static_cast<size_t>(reg - 12) <= p.registers.size();
     }
 
     // What statement `i` does with the value in `reg`: read as a word
@@ -485,12 +501,92 @@ void RefuseUnmaskedByteSelect(const std::vector<Statement>& statements)
     }
 }
 
+// Whether the function at statement `entry` may return a class by value,
+// whose address clang takes in r12 and returns there: r12 is never
+// written, or some return hands back the register r12 was first copied
+// into, unchanged since (on the straight line before the return; a label
+// on the way counts as a yes).
+bool ReturnsAddress(const std::vector<Statement>& statements, size_t entry)
+{
+    size_t end = entry;
+    while (end < statements.size() && statements[end].directive != ".size") ++end;
+    int copy = -1;  // where r12 is kept
+    size_t copied = end;
+    for (size_t i = entry; i < end && copy < 0; ++i) {
+        const Statement& raw = statements[i];
+        if (!raw.directive.empty() || raw.mnemonic.empty()) continue;
+        const Statement s = Expand(raw);
+        if (s.mnemonic == "mov" && !raw.byte && IsRegister(s.operands[0], 12) &&
+            s.operands[1].mode == Operand::Mode::Register && s.operands[1].reg >= 4 && s.operands[1].reg <= 10) {
+            copy = s.operands[1].reg;
+            copied = i;
+        } else if (Writes(s, 12) || s.mnemonic == "call") {
+            return false;
+        }
+    }
+    if (copy < 0) return true;
+    for (size_t r = copied; r < end; ++r) {
+        if (statements[r].mnemonic != "ret") continue;
+        int wanted = 12;  // the register whose value is returned, followed back
+        bool handsBack = true;
+        for (size_t i = r + 1; i-- > copied + 1 && handsBack;) {
+            const Statement& raw = statements[i];
+            if (!raw.labels.empty()) return true;
+            if (!raw.directive.empty() || raw.mnemonic.empty() || i == r) continue;
+            const Statement s = Expand(raw);
+            if (!Writes(s, wanted) && !(s.mnemonic == "call" && wanted >= 11)) continue;
+            if (wanted == 12 && s.mnemonic == "mov" && !raw.byte && IsRegister(s.operands[0], copy)) {
+                wanted = copy;
+            } else {
+                handsBack = false;  // this return hands back something else
+            }
+        }
+        if (handsBack) return true;
+    }
+    return false;
+}
+
+// clang passes an unsigned char or bool argument as a word its callee
+// takes to be zero-extended, and counts a value as zero-extended where it
+// selected between bytes without masking both (the select above, its word
+// spilled and reloaded). A fault where the argument's register is not a
+// byte on every path to the call. Only callees defined in the file: a name
+// does not show a class returned by value, whose address takes r12 and
+// moves every parameter one register on; clang's own functions here show
+// it, since they return that address in r12.
+void RefuseUnmaskedByteArgument(const std::vector<Statement>& statements)
+{
+    std::map<std::string, size_t> defined;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        for (const auto& label : statements[i].labels) defined[label] = i;
+    }
+    ByteWalk bytes(statements);
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const Statement& call = statements[i];
+        if (call.mnemonic != "call" || call.operands.empty() || call.operands[0].mode != Operand::Mode::Immediate) {
+            continue;
+        }
+        const auto callee = defined.find(call.operands[0].value);
+        if (callee == defined.end() || ReturnsAddress(statements, callee->second)) continue;
+        const std::vector<Parameter> parameters = MangledParameters(call.operands[0].value).registers;
+        for (size_t k = 0; k < parameters.size(); ++k) {
+            if (parameters[k] == Parameter::ZeroExtendedByte && !bytes.Before(i, 12 + static_cast<int>(k))) {
+                throw TranslationError(call.line,
+                                       "clang's MSP430 fault: a byte argument in r" + std::to_string(12 + k) +
+                                           " that may carry bits 8-15 (a select between bytes); widen the bytes "
+                                           "to 16 bits before selecting");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void RefuseCompilerFaults(const std::vector<Statement>& statements)
 {
     RefuseUnmaskedByteShift(statements);
     RefuseUnmaskedByteSelect(statements);
+    RefuseUnmaskedByteArgument(statements);
     static const char* kTstCarry =
         "clang's MSP430 fault: the carry is read after TST, which always sets it "
         "(`(x & y) != 0` used as a value); keep the test in a condition";

@@ -120,6 +120,11 @@ Parameters MangledParameters(const std::string& symbol)
             p.registers.push_back(Parameter::SignedByte);
         } else if (c == 's' || c == 't' || c == 'i' || c == 'j') {
             p.registers.push_back(Parameter::Word);
+        } else if (c == 'l' || c == 'm') {
+            // Two registers in a row where two are left; otherwise the stack,
+            // and what follows is not known.
+            if (p.registers.size() > 2) return p;
+            p.registers.insert(p.registers.end(), 2, Parameter::Word);
         } else if (c == 'P' || c == 'R' || c == 'O') {
             r.Take(c);
             if (!r.PointeeType()) return p;

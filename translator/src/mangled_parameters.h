@@ -19,9 +19,10 @@ struct Parameters {
     bool complete = false;             // every parameter is in `registers`
 };
 
-// As many parameters as can be placed with certainty: the list stops before
-// a parameter wider than a word, a class passed by value, a template or
-// anything else not read here (and is then not complete). A nested name is
+// As many parameters as can be placed with certainty, a long or unsigned
+// long in two registers in a row: the list stops before one that does not
+// fit, a 64-bit or floating-point one, a class passed by value, a template
+// or anything else not read here (and is then not complete). A nested name is
 // taken as a namespace's function unless it is qualified (const, volatile,
 // & or &&), which only a member can be; the member's `this` then takes r12.
 Parameters MangledParameters(const std::string& symbol);

@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
         // clang's fault: a select between bytes, the jump path's register not masked.
         Refusal{"select_between_bytes", "\t.text\nf:\tcmp\tr14, r13\n\tjeq\t.L2\n\tadd.b\t#-32, r12\n.L2:\n\tret\n",
                 "select between bytes"},
+        // clang's fault: an unsigned char argument whose word may not be a byte (a frame word here).
+        Refusal{"byte_argument_not_a_byte",
+                "\t.text\ng:\tmov\t2(r1), r12\n\tcall\t#_Z1hh\n\tret\n_Z1hh:\tmov\tr12, r13\n\tadd\tr13, r12\n\tret\n",
+                "byte argument in r12"},
         // ... its word spilled, reloaded and read as a word.
         Refusal{"select_between_bytes_spilled",
                 "\t.text\nf:\tcmp\tr14, r13\n\tjeq\t.L2\n\tadd.b\t#-32, r12\n.L2:\n\tmov\tr12, 2(r1)\n\tclr\tr12\n"
@@ -135,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "rcr byte [msp_r4], 1\n    test byte [msp_r4], 0FFh\n    mov byte [msp_r4+1], 0\n", nullptr},
         Written{"rlc_then_jeq", "\t.text\nf:\tclrc\n\trlc\tr4\n\tjeq\t.L1\n\tret\n.L1:\n\tclr\tr12\n\tret\n",
                 "rcl word [msp_r4], 1\n    test word [msp_r4], 0FFFFh\n", nullptr},
-        Written{"rrc_then_label_and_jeq",
-                "\t.text\nf:\tclrc\n\trrc\tr12\n.L2:\n\tjeq\t.L1\n\tclr\tr12\n.L1:\n\tret\n",
+        Written{"rrc_then_label_and_jeq", "\t.text\nf:\tclrc\n\trrc\tr12\n.L2:\n\tjeq\t.L1\n\tclr\tr12\n.L1:\n\tret\n",
                 "rcr dx, 1\n    test dx, dx\n", nullptr},
         Written{"rrc_then_carry_only", "\t.text\nf:\tclrc\n\trrc\tr12\n\taddc\tr13, r14\n\tret\n", "rcr dx, 1\n",
                 "test"},
@@ -169,6 +172,17 @@ INSTANTIATE_TEST_SUITE_P(
         Written{"select_not_an_argument",
                 "\t.text\nf:\tcmp\tr12, r13\n\tjeq\t.L2\n\tadd.b\t#-32, r14\n.L2:\n\tcall\t#_Z1gt\n\tret\n",
                 "add byte [msp_r14], 224\n", nullptr},
+        // An unsigned char argument spilled as a byte's word and reloaded.
+        Written{"byte_argument_through_a_spill",
+                "\t.text\ng:\tmov.b\tr13, r15\n\tmov\tr15, 2(r1)\n\tmov\t2(r1), r12\n\tcall\t#_Z1hh\n\tret\n"
+                "_Z1hh:\tmov\tr12, r13\n\tadd\tr13, r12\n\tret\n",
+                "call $_Z1hh\n", nullptr},
+        // A callee that may return a class by value (its address kept in r10
+        // and returned): its parameters may start at r13, so r12 is not checked.
+        Written{"byte_argument_of_a_class_return",
+                "\t.text\ng:\tmov\t2(r1), r12\n\tcall\t#_Z1kh\n\tret\n_Z1kh:\tmov\tr12, r10\n\tmov.b\tr13, 0(r10)\n"
+                "\tmov\tr10, r12\n\tret\n",
+                "call $_Z1kh\n", nullptr},
         Written{"bis_in_a_loop", "\t.text\nf:\n.L1:\tbis\t#1, r12\n\tjmp\t.L1\n", "or dx, 1\n", "pushf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -188,8 +202,10 @@ TEST(MangledParameters, PlacesTheParametersItCanRead)
     EXPECT_TRUE(of("_Z7StartUpv").complete);
     EXPECT_TRUE(of("_Z7StartUpv").registers.empty());
     // Wider than a word, a class by value, a template, C linkage: not all known.
-    EXPECT_EQ(of("_Z3addhm").registers, (std::vector<P>{P::ZeroExtendedByte}));
-    EXPECT_FALSE(of("_Z3addhm").complete);
+    EXPECT_EQ(of("_ZN8case20167Helper0Elh").registers, (std::vector<P>{P::Word, P::Word, P::ZeroExtendedByte}));
+    EXPECT_EQ(of("_Z3addhttm").registers, (std::vector<P>{P::ZeroExtendedByte, P::Word, P::Word}));
+    EXPECT_FALSE(of("_Z3addhttm").complete);
+    EXPECT_FALSE(of("_Z3addhx").complete);
     EXPECT_FALSE(of("_Z17SearchIdentifiers9SearchFor").complete);
     EXPECT_FALSE(of("_Z3maxIhET_S0_S0_").complete);
     EXPECT_FALSE(of("PciReadConfigByte").complete);
