@@ -28,6 +28,23 @@ bool Mentions(const Statement& s, int reg)
     return false;
 }
 
+// Where each label stands.
+std::map<std::string, size_t> LabelPositions(const std::vector<Statement>& statements)
+{
+    std::map<std::string, size_t> labels;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        for (const auto& label : statements[i].labels) labels[label] = i;
+    }
+    return labels;
+}
+
+// #n with 0 <= n <= FFh.
+bool IsByteConstant(const Operand& o)
+{
+    long value = 0;
+    return o.mode == Operand::Mode::Immediate && NumericValue(o.value, value) && value >= 0 && value <= 0xFF;
+}
+
 bool IsTst(const Statement& raw, const Statement& expanded)
 {
     if (raw.mnemonic == "tst") return true;
@@ -42,11 +59,9 @@ bool IsTst(const Statement& raw, const Statement& expanded)
 // overwritten. A call or return counts as a use.
 class CarryBitWalk {
 public:
-    CarryBitWalk(const std::vector<Statement>& statements, int reg) : statements_(statements), reg_(reg)
+    CarryBitWalk(const std::vector<Statement>& statements, int reg)
+        : statements_(statements), reg_(reg), labels_(LabelPositions(statements))
     {
-        for (size_t i = 0; i < statements.size(); ++i) {
-            for (const auto& label : statements[i].labels) labels_[label] = i;
-        }
     }
 
     bool UsedFrom(size_t from)
@@ -205,12 +220,8 @@ private:
         }
         if (!Writes(s, reg)) return std::nullopt;
         if (raw.byte) return true;  // a byte operation on a register clears bits 8-15
-        long value = 0;
         const Operand& source = s.operands[0];
-        if ((s.mnemonic == "mov" || s.mnemonic == "and") && source.mode == Operand::Mode::Immediate &&
-            NumericValue(source.value, value) && value >= 0 && value <= 0xFF) {
-            return true;
-        }
+        if ((s.mnemonic == "mov" || s.mnemonic == "and") && IsByteConstant(source)) return true;
         if (s.mnemonic == "mov" && source.mode == Operand::Mode::Register && source.reg >= 4) {
             return Before(i, source.reg);
         }
@@ -226,10 +237,7 @@ private:
 
     bool SourceIsByte(size_t i, const Operand& source)
     {
-        long value = 0;
-        if (source.mode == Operand::Mode::Immediate) {
-            return NumericValue(source.value, value) && value >= 0 && value <= 0xFF;
-        }
+        if (source.mode == Operand::Mode::Immediate) return IsByteConstant(source);
         return source.mode == Operand::Mode::Register && source.reg >= 4 && Before(i, source.reg);
     }
 
@@ -240,13 +248,7 @@ private:
         long offset = 0;
         if (!IsSlot(s.operands[1], offset) || offset < slot - 1 || offset > slot + 1) return std::nullopt;
         if (offset != slot || raw.byte || s.mnemonic != "mov") return false;
-        const Operand& source = s.operands[0];
-        long value = 0;
-        if (source.mode == Operand::Mode::Immediate) {
-            return NumericValue(source.value, value) && value >= 0 && value <= 0xFF;
-        }
-        if (source.mode == Operand::Mode::Register && source.reg >= 4) return Before(i, source.reg);
-        return false;
+        return SourceIsByte(i, s.operands[0]);
     }
 
     // Statement `i` has labels: every jump to them, and the statement before
@@ -297,10 +299,7 @@ bool ZeroExtendedAt(const std::vector<Statement>& statements, size_t at, int reg
 // it. A fault where rX is not already a byte at the skip.
 void RefuseUnmaskedByteShift(const std::vector<Statement>& statements)
 {
-    std::map<std::string, size_t> labels;
-    for (size_t i = 0; i < statements.size(); ++i) {
-        for (const auto& label : statements[i].labels) labels[label] = i;
-    }
+    const std::map<std::string, size_t> labels = LabelPositions(statements);
     auto target = [&](const Statement& jump) {
         const auto t = jump.operands.empty() ? labels.end() : labels.find(jump.operands[0].value);
         return t == labels.end() ? statements.size() : t->second;
@@ -344,11 +343,9 @@ int ByteWrittenRegister(const Statement& raw)
 // a change of r1 while a slot is followed, counts as a word read.
 class WordReadWalk {
 public:
-    WordReadWalk(const std::vector<Statement>& statements) : statements_(statements)
+    explicit WordReadWalk(const std::vector<Statement>& statements)
+        : statements_(statements), labels_(LabelPositions(statements))
     {
-        for (size_t i = 0; i < statements.size(); ++i) {
-            for (const auto& label : statements[i].labels) labels_[label] = i;
-        }
     }
 
     bool From(size_t from, Where where)
@@ -465,10 +462,7 @@ bool ReadAsWord(const std::vector<Statement>& statements, size_t from, int reg)
 // bits 8-15: the jump brings them set where rX is not already a byte there.
 void RefuseUnmaskedByteSelect(const std::vector<Statement>& statements)
 {
-    std::map<std::string, size_t> labels;
-    for (size_t i = 0; i < statements.size(); ++i) {
-        for (const auto& label : statements[i].labels) labels[label] = i;
-    }
+    const std::map<std::string, size_t> labels = LabelPositions(statements);
     for (size_t k = 0; k < statements.size(); ++k) {
         const Statement& jump = statements[k];
         if (jump.mnemonic.empty() || jump.mnemonic[0] != 'j' || jump.mnemonic == "jmp" || jump.operands.empty())
@@ -556,10 +550,7 @@ bool ReturnsAddress(const std::vector<Statement>& statements, size_t entry)
 // it, since they return that address in r12.
 void RefuseUnmaskedByteArgument(const std::vector<Statement>& statements)
 {
-    std::map<std::string, size_t> defined;
-    for (size_t i = 0; i < statements.size(); ++i) {
-        for (const auto& label : statements[i].labels) defined[label] = i;
-    }
+    const std::map<std::string, size_t> defined = LabelPositions(statements);
     ByteWalk bytes(statements);
     for (size_t i = 0; i < statements.size(); ++i) {
         const Statement& call = statements[i];
