@@ -1,5 +1,6 @@
 #include "compiler_faults.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -339,8 +340,10 @@ int ByteWrittenRegister(const Statement& raw)
 // to its label and fall through labels; a word copied to a spill slot is
 // followed there and into each register it is reloaded into. A call reads
 // r12-r15 as words where its name does not say that the callee takes fewer
-// (it takes a byte as a word too, zero- or sign-extended) and ends r11; a return reads r12 and r13; a jump the walk cannot follow, or
-// a change of r1 while a slot is followed, counts as a word read.
+// (it takes a byte as a word too, zero- or sign-extended), and the frame's
+// lowest words where they may be its stack arguments, and ends r11; a
+// return reads r12 and r13; a jump the walk cannot follow, or a change of
+// r1 while a slot is followed, counts as a word read.
 class WordReadWalk {
 public:
     explicit WordReadWalk(const std::vector<Statement>& statements)
@@ -365,6 +368,7 @@ public:
             if (m == "call") {
                 if (where.reg >= 12) return ArgumentOf(s, where.reg);
                 if (where.reg == 11) return false;
+                if (where.reg < 0 && StackArgumentOf(s, where.slot)) return true;
                 continue;
             }
             const bool toPc = s.operands.size() == 2 && IsRegister(s.operands[1], 0);
@@ -389,6 +393,20 @@ private:
         // One register more: a class returned by value takes r12 for its
         // address, which the name does not show.
         return !p.complete || static_cast<size_t>(reg - 12) <= p.registers.size();
+    }
+
+    // Whether a call may read the frame word at `offset` as an argument
+    // passed on the stack (at 0(r1) on): past the registers its name places,
+    // one more for a class's address; where the name does not say, the
+    // first four words.
+    static bool StackArgumentOf(const Statement& call, long offset)
+    {
+        long words = 4;
+        if (!call.operands.empty() && call.operands[0].mode == Operand::Mode::Immediate) {
+            const Parameters p = MangledParameters(call.operands[0].value);
+            if (p.complete) words = std::max(0L, static_cast<long>(p.registers.size()) + 1 - 4);
+        }
+        return offset >= 0 && offset < 2 * words;
     }
 
     // What statement `i` does with the value in `reg`: read as a word

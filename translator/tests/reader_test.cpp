@@ -75,6 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "\t.text\nf:\tcmp\tr14, r13\n\tjeq\t.L2\n\tadd.b\t#-32, r12\n.L2:\n\tmov\tr12, 2(r1)\n\tclr\tr12\n"
                 "\tmov\t2(r1), r15\n\tadd\tr15, r13\n\tret\n",
                 "select between bytes"},
+        // ... spilled where a callee may take it as a stack argument.
+        Refusal{"select_between_bytes_as_a_stack_argument",
+                "\t.text\nf:\tcmp\tr14, r13\n\tjeq\t.L2\n\tadd.b\t#-32, r12\n.L2:\n\tmov\tr12, 0(r1)\n\tclr\tr12\n"
+                "\tcall\t#g\n\tret\n",
+                "select between bytes"},
         // ... a parameter a word, as the name says, passed to a callee that may take it.
         Refusal{"select_between_bytes_of_a_word_parameter",
                 "\t.text\n_Z1ft:\tcmp.b\t#4, r12\n\tjlo\t.L2\n\tmov.b\t#4, r12\n.L2:\n\tcall\t#g\n\tret\n",
