@@ -9,7 +9,6 @@
 #include "companion/memory_owner.h"
 #include "companion/output.h"
 #include "config/config.h"
-#include "control/irq_vector.h"
 #include "machine/interrupt_controllers.h"
 #include "machine/machine.h"
 

@@ -12,10 +12,10 @@
 #include "control/device_line_mask.h"
 #include "control/fatal_message.h"
 #include "control/identifier_search.h"
-#include "control/irq_vector.h"
 #include "control/program.h"
 #include "control/serial_port.h"
-#include "control/vector_values.h"
+#include "machine/interrupt_controllers.h"
+#include "machine/interrupt_vectors.h"
 #include "machine/machine.h"
 #include "resident/resident.h"
 

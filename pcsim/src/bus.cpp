@@ -80,7 +80,7 @@ void Bus::portOut(uint16_t port, uint32_t value, unsigned width) {
 }
 
 uint8_t Bus::portInByte(uint16_t port) {
-    if (port == 0x20 || port == 0x21 || port == 0xA0 || port == 0xA1) return devices_.pic.read(port);
+    if (isPicPort(port)) return devices_.pic.read(port);
     if (port == 0x60) return devices_.keyboard.scanCodeForController();
     for (auto& u : devices_.uarts)
         if (u.owns(port)) return u.read(port);
@@ -88,7 +88,7 @@ uint8_t Bus::portInByte(uint16_t port) {
 }
 
 void Bus::portOutByte(uint16_t port, uint8_t value) {
-    if (port == 0x20 || port == 0x21 || port == 0xA0 || port == 0xA1) {
+    if (isPicPort(port)) {
         devices_.pic.write(port, value);
         devices_.lines.update();
         return;

@@ -137,14 +137,14 @@ PicState Pic::state() const {
 
 uint8_t Pic::read(uint16_t port) const {
     switch (port) {
-        case 0x20:
+        case picPrimaryCommandPort:
             if (primary_.readsIsr()) return primary_.readCommand();
             return uint8_t(primary_.readCommand() | (secondaryOutput() ? 0x04 : 0));
-        case 0x21:
+        case picPrimaryMaskPort:
             return primary_.readData();
-        case 0xA0:
+        case picSecondaryCommandPort:
             return secondary_.readCommand();
-        case 0xA1:
+        case picSecondaryMaskPort:
             return secondary_.readData();
     }
     return 0xFF;
@@ -153,16 +153,16 @@ uint8_t Pic::read(uint16_t port) const {
 void Pic::write(uint16_t port, uint8_t value) {
     std::string_view left;
     switch (port) {
-        case 0x20:
+        case picPrimaryCommandPort:
             left = primary_.writeCommand(value);
             break;
-        case 0x21:
+        case picPrimaryMaskPort:
             left = primary_.writeData(value);
             break;
-        case 0xA0:
+        case picSecondaryCommandPort:
             left = secondary_.writeCommand(value);
             break;
-        case 0xA1:
+        case picSecondaryMaskPort:
             left = secondary_.writeData(value);
             break;
     }

@@ -17,6 +17,7 @@ endfunction()
 file(WRITE ${WORK_DIR}/asm_offsets.inc "${resident_offsets}")
 file(WRITE ${WORK_DIR}/console_offsets.inc "${console_offsets}")
 foreach(drift IN ITEMS "RB_vectors:resident/resident_block.asm" "VR_handlerEntry:resident/resident_block.asm"
+                       "RB_hardwareRecord:resident/resident_block.asm" "RB_mouseRecord:resident/resident_block.asm"
                        "VR_handlerEntry:console/break_ignore.asm" "VR_busy:console/break_ignore.asm"
                        "GR_records:console/break_ignore.asm" "GR_size:console/break_ignore.asm"
                        "NOTICE_LINE_BYTES:console/notice_line.asm")

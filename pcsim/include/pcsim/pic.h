@@ -26,6 +26,25 @@
 
 namespace pcsim {
 
+// The ports the pair answers on, and the vector bases the BIOS programs.
+inline constexpr uint16_t picPrimaryCommandPort = 0x20;
+inline constexpr uint16_t picPrimaryMaskPort = 0x21;
+inline constexpr uint16_t picSecondaryCommandPort = 0xA0;
+inline constexpr uint16_t picSecondaryMaskPort = 0xA1;
+inline constexpr uint8_t picPrimaryVectorBase = 0x08;
+inline constexpr uint8_t picSecondaryVectorBase = 0x70;
+
+// The vector the BIOS gives line 0-15.
+constexpr uint8_t vectorOfIrq(int line) {
+    return uint8_t(line < 8 ? picPrimaryVectorBase + line : picSecondaryVectorBase + (line - 8));
+}
+
+// True for the four ports above.
+constexpr bool isPicPort(uint16_t port) {
+    return port == picPrimaryCommandPort || port == picPrimaryMaskPort || port == picSecondaryCommandPort ||
+           port == picSecondaryMaskPort;
+}
+
 struct PicChipState {
     uint8_t irr = 0;
     uint8_t isr = 0;
@@ -90,7 +109,7 @@ private:
 // The pair, with the AT's wiring.
 class Pic {
 public:
-    Pic() : primary_(0x08), secondary_(0x70) {}
+    Pic() : primary_(picPrimaryVectorBase), secondary_(picSecondaryVectorBase) {}
 
     // A device raises line 0-15.  Line 2 is the cascade on an AT: a card
     // raising the bus's IRQ 2 pin reaches the secondary's line 1 (IRQ 9),
