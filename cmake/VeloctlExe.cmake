@@ -17,6 +17,8 @@ list(APPEND veloctl_sources
     ${CMAKE_SOURCE_DIR}/config/machine_class.cpp
     ${CMAKE_SOURCE_DIR}/config/legal_irq.cpp)
 velotar_dos_objects(veloctl_objects ${veloctl_sources} ${MSP430_RUNTIME_SOURCES})
+set(VELOCTL_OBJECT_LIST ${VELOTAR_DOS_DIR}/veloctl_objects.list)
+velotar_write_object_list(${VELOCTL_OBJECT_LIST} ${veloctl_objects})
 
 set(VELOCTL_EXE ${CMAKE_BINARY_DIR}/VELOCTL.EXE)
 set(VELOCTL_MAP ${CMAKE_BINARY_DIR}/VELOCTL.MAP)

@@ -119,27 +119,34 @@ file(GLOB velotar_sources CONFIGURE_DEPENDS
 list(FILTER velotar_sources EXCLUDE REGEX "/console/console_offsets\\.cpp$")
 velotar_dos_objects(velotar_objects ${velotar_sources} ${MSP430_RUNTIME_SOURCES})
 
-# The object list, for the test that relinks them with a global constructor.
-set(VELOTAR_OBJECT_LIST ${VELOTAR_DOS_DIR}/objects.list)
-file(WRITE ${VELOTAR_OBJECT_LIST}.tmp "${velotar_objects}")
-file(COPY_FILE ${VELOTAR_OBJECT_LIST}.tmp ${VELOTAR_OBJECT_LIST} ONLY_IF_DIFFERENT)
-file(REMOVE ${VELOTAR_OBJECT_LIST}.tmp)
+# velotar_write_object_list(<file> <object>...): a program's objects in link
+# order, for the layout tests that relink them with a changed script, stack
+# or object. The file changes only when the list does.
+function(velotar_write_object_list file)
+    file(WRITE ${file}.tmp "${ARGN}")
+    file(COPY_FILE ${file}.tmp ${file} ONLY_IF_DIFFERENT)
+    file(REMOVE ${file}.tmp)
+endfunction()
 
-# The MZ header both programs' linker scripts include, beside the generated
-# layout.ld in the directory the links search.
-set(VELOTAR_MZ_HEADER ${VELOTAR_DOS_DIR}/mz_header.ld)
-configure_file(${CMAKE_SOURCE_DIR}/cmake/mz_header.ld ${VELOTAR_MZ_HEADER} COPYONLY)
+set(VELOTAR_OBJECT_LIST ${VELOTAR_DOS_DIR}/objects.list)
+velotar_write_object_list(${VELOTAR_OBJECT_LIST} ${velotar_objects})
+
+# The body both programs' linker scripts include (the MZ header, the
+# sections and the checks), beside the generated layout.ld in the directory
+# the links search.
+set(VELOTAR_PROGRAM_BODY ${VELOTAR_DOS_DIR}/dos_program.ld)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/dos_program.ld ${VELOTAR_PROGRAM_BODY} COPYONLY)
 
 # velotar_link_exe(<exe> <map> <script> <object>...): links a DOS program
 # with GNU ld and its own linker script, which writes the MZ header and finds
-# layout.ld and mz_header.ld in the build's dos directory.
+# layout.ld and dos_program.ld in the build's dos directory.
 function(velotar_link_exe exe map script)
     get_filename_component(name ${exe} NAME)
     add_custom_command(
         OUTPUT ${exe} ${map}
         COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections
                 -L ${VELOTAR_DOS_DIR} -T ${script} -Map=${map} -o ${exe} ${ARGN}
-        DEPENDS ${ARGN} ${script} ${VELOTAR_LINKER_LAYOUT} ${VELOTAR_MZ_HEADER}
+        DEPENDS ${ARGN} ${script} ${VELOTAR_LINKER_LAYOUT} ${VELOTAR_PROGRAM_BODY}
         COMMENT "Linking ${name}"
         VERBATIM)
 endfunction()

@@ -1,8 +1,9 @@
-# The host side of the build: pcsim, the tests, the benchmarks and the demo.
+# The host side of the build: the translator, pcsim, the tests, the
+# benchmarks and the demo.
 #
 # Every host target compiles with warnings on and treated as errors; the
-# options are set here, for the whole tree below the top-level CMakeLists,
-# so that no target can leave them out.
+# options are set here, before the top-level CMakeLists adds its first
+# folder, for the whole tree below it, so that no target can leave them out.
 add_compile_options(-Wall -Wextra -Wpedantic -Werror)
 
 # velotar_add_com(<target> SOURCES <file.asm>... [DIRECTORY <dir>]

@@ -20,6 +20,7 @@ template <u16 Length>
     ConsoleWriter(text.bytes, Length);
 }
 void WriteChar(u8 byte);
+bool StandardOutputIsConsole();
 void ClearScreen();
 void WriteDecimalIrq(u8 irq);
 
@@ -28,7 +29,7 @@ void ShowBanner();
 
 // keyboard.cpp
 void KeyboardProbe();
-u16 WaitKey();
+void WaitKey();
 void PressAnyKey(const char* text, u16 length);
 template <u16 Length>
 [[gnu::always_inline]] inline void PressAnyKey(const FixedText<Length>& text)

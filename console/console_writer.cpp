@@ -15,6 +15,17 @@ void ConsoleWriter(const char* text, u16 length)
     WriteHandle(kStandardOutput, text, length);
 }
 
+// Only a character device with the console-output bit shows what is
+// written; a file has its drive number in the same bits (C: sets bit 1), so
+// the device bit is tested with it. A handle DOS cannot answer for (closed,
+// say) counts as no console.
+bool StandardOutputIsConsole()
+{
+    constexpr u16 kConsoleOutputDevice = 0x0082;  // bit 7 device, bit 1 console output
+    const DeviceInformation information = GetDeviceInformation(kStandardOutput);
+    return !information.failed && (information.word & kConsoleOutputDevice) == kConsoleOutputDevice;
+}
+
 void WriteChar(u8 byte)
 {
     scratchBuffer[0] = byte;

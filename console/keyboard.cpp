@@ -58,15 +58,20 @@ void KeyboardProbe()
 }
 
 // Discards the keys typed ahead, then waits for the next one with the basic
-// read. Returns its key word.
-u16 WaitKey()
+// read, but only where the prompt can be seen: a prompt that goes to a file
+// or to NUL (AUTOEXEC.BAT's "> NUL") has nobody to answer it, and the
+// program goes on without the key.
+void WaitKey()
 {
     DiscardWaitingKeys(keyboardFunctionOffset);
-    return ReadKey(kReadKey);
+    if (StandardOutputIsConsole()) {
+        ReadKey(kReadKey);
+    }
 }
 
 // The message, CR LF, the 29-byte prompt, a key, then CR and 29 blanks over
-// the prompt. The cursor stays behind the blanks; no line end follows.
+// the prompt. The cursor stays behind the blanks; no line end follows. The
+// same bytes go out wherever standard output leads.
 void PressAnyKey(const char* text, u16 length)
 {
     ConsoleWriter(text, length);

@@ -14,6 +14,7 @@
 #include "control/identifier_search.h"
 #include "control/installation_report.h"
 #include "control/program.h"
+#include "control/secondary_ports.h"
 #include "control/serial_port.h"
 #include "machine/interrupt_controllers.h"
 #include "machine/interrupt_vectors.h"
@@ -42,8 +43,9 @@ void CheckIrqPair()
     }
 }
 
-// Everything the handlers read about the pair and the port,
-// and the software vector into RedirectHandler's INT operand, before any
+// Everything the handlers read about the pair and the port, the software
+// vector into RedirectHandler's INT operand, and on a machine with one
+// controller the handlers' accesses to port A1h taken out, before any
 // vector is hooked.
 void FillResidentBlock()
 {
@@ -61,6 +63,9 @@ void FillResidentBlock()
     block.softwareBit = MaskBitOfIrq(softwareIrq);
     block.vectors[kHardwareRecord].vectorNumber = VectorOfIrq(hardwareIrq);
     softwareVector = VectorOfIrq(softwareIrq);
+    if (machineClass.twoControllers == kFlagOff) {
+        LeaveSecondaryPortsAlone();
+    }
 }
 
 // The identifier search needs a handler on the multiplex vector;
@@ -156,12 +161,14 @@ void CloseStandardHandles()
     }
 }
 
-// An environment segment of 0000h means there is no block to free.
+// An environment segment of 0000h means there is no block to free. A block
+// DOS refuses to release costs only its own memory, so the installation goes
+// on whatever DOS answers.
 void ReleaseEnvironment()
 {
     const u16 environment = FarReadWord(pspSegment, kPspEnvironmentSegment);
     if (environment != 0) {
-        FreeMemory(environment);
+        static_cast<void>(FreeMemory(environment));
     }
 }
 

@@ -20,7 +20,7 @@ template <u16 Length>
 {
     ErrorExit(text.bytes, Length);
 }
-[[noreturn]] void FatalExit(unsigned index);
+[[noreturn]] void FatalExit(unsigned code);
 
 // installer.cpp, remover.cpp
 [[noreturn]] void Installer();

@@ -1,8 +1,9 @@
 // The removal: finds the installed copy on the multiplex chain, stops it with
 // RemoveRequest, and either unhooks it and releases its memory or, when
 // another program has hooked one of its vectors since, leaves it in memory
-// stopped. Entered from the program entry with the break guards on; ends in
-// FatalExit 3 or ExitProgram 0 and never returns.
+// stopped. A copy whose memory DOS refuses to release is unhooked and left
+// in memory stopped. Entered from the program entry with the break guards
+// on; ends in FatalExit 3 or ExitProgram 0 and never returns.
 //
 // Everything about the copy comes from the RemoveRequest reply: its records
 // are read through DS:DI with FarReadByte/FarReadWord, never from this
@@ -149,12 +150,19 @@ void RestoreMaskOfStoppedCopy(const InstalledCopy& copy)
     // multiplex interrupt and lets mouse calls through.
     const InstalledCopy copy = ReadRemoveReply(MultiplexCall(search.identifier, kRemoveRequest));
 
+    // Removed only when DOS also gave the memory back. A release DOS refuses
+    // leaves a copy that is unhooked and stopped but still allocated: the
+    // stopped text is then the true one.
+    bool removed = false;
     if (AllVectorsLeadToCopy(copy)) {
         RestoreVectors(copy);
-        FreeMemory(copy.psp);
-        ConsoleWriter(kRemoved);
+        removed = !FreeMemory(copy.psp);
     } else {
         RestoreMaskOfStoppedCopy(copy);
+    }
+    if (removed) {
+        ConsoleWriter(kRemoved);
+    } else {
         ConsoleWriter(kStopped);
     }
     if (copy.uartPort != 0) {

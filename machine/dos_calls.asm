@@ -9,8 +9,8 @@ bits 16
 
 %include "msp430_registers.inc"
 
-global PrintString, WriteHandle, CloseHandle, SetVectorTo, DosCallForEsBx, GetDosVersion, KeepResident
-global GetBreakState, SetBreakState, FreeMemory, ExitProgram, TerminateViaPsp
+global PrintString, WriteHandle, DeviceInformationCall, CloseHandle, SetVectorTo, DosCallForEsBx, GetDosVersion, KeepResident
+global GetBreakState, SetBreakState, FreeMemory, ExitProgram
 
 section .text.machine_dos_calls progbits alloc exec nowrite align=1
 
@@ -27,6 +27,16 @@ WriteHandle:
     mov cx, MSP_R14
     mov ah, 40h
     int 21h
+    ret
+
+; In: DX = handle. Out: DX = the device information word, CX = 1 when DOS
+; set the carry, else 0.
+DeviceInformationCall:
+    mov bx, dx
+    mov ax, 4400h
+    int 21h
+    sbb cx, cx                          ; the carry: 0000h or FFFFh
+    neg cx
     ret
 
 ; In: DX = handle.
@@ -86,13 +96,16 @@ SetBreakState:
     int 21h
     ret
 
-; In: DX = the block's segment.
+; In: DX = the block's segment. Out: DX = 1 when DOS set the carry (the
+; block was not released, AX its error code), else 0.
 FreeMemory:
     push es
     mov es, dx
     mov ah, 49h
     int 21h
     pop es
+    sbb dx, dx                          ; the carry: 0000h or FFFFh
+    neg dx
     ret
 
 ; In: DL = exit code. Does not return.
@@ -101,10 +114,3 @@ ExitProgram:
     mov ah, 4Ch
     int 21h
     hlt
-
-; In: DX = the program segment prefix. Does not return.
-TerminateViaPsp:
-    push dx
-    xor ax, ax
-    push ax
-    retf

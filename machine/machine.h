@@ -50,6 +50,11 @@ void PrintString(const char* text);
 // AH=40h: writes exactly count bytes to the handle; the result is ignored.
 void WriteHandle(u16 handle, const void* bytes, u16 count);
 
+// AX=4400h: the handle's device information word in the low half (DX),
+// DOS's carry in the high half (CX: 1 when DOS refused, the word then
+// meaningless). DOS also changes AX.
+u32 DeviceInformationCall(u16 handle);
+
 // AH=3Eh: closes a file handle of the current program; the result (an error
 // when the handle was not open) is ignored.
 void CloseHandle(u16 handle);
@@ -77,15 +82,13 @@ u8 GetBreakState();
 // AX=3301h: sets the BREAK state.
 void SetBreakState(u8 state);
 
-// AH=49h: releases the memory block at the segment; the result is ignored.
-void FreeMemory(u16 segment);
+// AH=49h: releases the memory block at the segment. Returns DOS's carry:
+// true when DOS refused (a damaged memory control block, say) and the block
+// is still allocated.
+bool FreeMemory(u16 segment);
 
 // AH=4Ch: ends the program with an exit code. Does not return.
 [[noreturn]] void ExitProgram(u8 exitCode);
-
-// A far jump to offset 0 of the program segment prefix, where DOS keeps an
-// int 20h; it needs CS = the prefix's segment. Does not return.
-[[noreturn]] void TerminateViaPsp(u16 pspSegment);
 
 // ---------------------------------------------------------------------------
 // BIOS (bios_calls.asm)
@@ -136,6 +139,19 @@ inline FarPointer FarPointerOf(u32 segmentOffset)
 inline FarPointer GetVector(u8 vector)
 {
     return FarPointerOf(DosCallForEsBx(static_cast<u16>(0x3500 | vector)));
+}
+
+// What DOS says of a handle: a character device (bit 7 of the word) with its
+// kind in bits 0-4, or a file with its drive number in bits 0-5.
+struct DeviceInformation {
+    bool failed;  // DOS set the carry: no such handle open
+    u16 word;
+};
+
+inline DeviceInformation GetDeviceInformation(u16 handle)
+{
+    const u32 result = DeviceInformationCall(handle);
+    return DeviceInformation{static_cast<u16>(result >> 16) != 0, static_cast<u16>(result)};
 }
 
 // AH=52h: DOS's list of lists, undocumented but there in every DOS since

@@ -12,7 +12,7 @@ bits 16
 %include "asm_offsets.inc"
 %include "resident/controller.inc"
 
-global WriteMaskRegisters, SendEndOfInterrupt, AcknowledgeHardwareLine
+global WriteMaskRegisters, SendEndOfInterrupt, AcknowledgeHardwareLine, SecondaryMaskWrite
 
 section .resident.text progbits alloc exec write align=1
 
@@ -24,6 +24,7 @@ WriteMaskRegisters:
     out PRIMARY_MASK, al
     IoDelay
     mov al, ah
+SecondaryMaskWrite:                     ; two NOPs on a machine with one controller
     out SECONDARY_MASK, al
     IoDelay
     ret

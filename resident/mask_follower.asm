@@ -37,7 +37,7 @@ MaskFollower:
     dec byte [cs:TIMER_BUSY]            ; busy: 00h becomes FFh
 
     push ax
-    ReadMasksPrimaryFirst
+    ReadMasksPrimaryFirst SecondaryMaskReadOnTick
     ; The two bits agree (both set or both clear): nothing to write. Both
     ; lines open falls straight through.
     test ax, [cs:RB_softwareBit]

@@ -45,7 +45,7 @@ RedirectHandler:
     dec byte [cs:HARDWARE_BUSY]         ; busy: 00h becomes FFh
 
     push ax
-    ReadMasksSecondaryFirst
+    ReadMasksSecondaryFirst SecondaryMaskReadBefore
     mov [cs:RB_maskSnapshot], ax
     pop ax
 
@@ -59,7 +59,7 @@ softwareVector:
     db 0                                ; the software IRQ's vector, written by the installer
 
     push ax
-    ReadMasksSecondaryFirst
+    ReadMasksSecondaryFirst SecondaryMaskReadAfter
     cmp ax, [cs:RB_maskSnapshot]
     jne RedirectFollow                  ; the routine changed the masks
 RedirectAcknowledge:

@@ -14,6 +14,21 @@ extern "C" ResidentBlock residentBlock;
 // The operand byte of RedirectHandler's INT instruction.
 extern "C" u8 softwareVector;
 
+// The two bytes of a handler instruction on the secondary controller's mask
+// port A1h: `in al, 0A1h` (E4h A1h) or `out 0A1h, al` (E6h A1h).
+struct SecondaryPortInstruction {
+    u8 opcode;
+    u8 port;
+};
+
+// The reads of A1h: RedirectHandler's before and after the software's
+// routine, MaskFollower's on every tick; and the one write of A1h, in
+// WriteMaskRegisters.
+extern "C" SecondaryPortInstruction SecondaryMaskReadBefore;
+extern "C" SecondaryPortInstruction SecondaryMaskReadAfter;
+extern "C" SecondaryPortInstruction SecondaryMaskReadOnTick;
+extern "C" SecondaryPortInstruction SecondaryMaskWrite;
+
 // Handler entries (labels in the resident assembly). EndDeviceInterrupt is
 // the stand-in previous handler of a hardware vector found empty: it ends the
 // interrupt on the device line's own controller and returns.

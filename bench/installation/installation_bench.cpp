@@ -1,9 +1,11 @@
 // Prints the instructions one installation of VELOTAR.EXE takes in pcsim
 // (from load to staying resident, the timer off) on an 8086, a 286 and a
-// 386, for a one-controller and a two-controller pair, and the size of the
-// executable, of its transient code and of its read-only data and data.
+// 386, for a one-controller pair (on the XT board) and two-controller pairs
+// (on the AT's), the size of the executable, of its transient code and of
+// its read-only data and data, and the memory DOS must give a start.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "pcsim/machine.h"
 #include "support/velotar_map.h"
@@ -13,11 +15,13 @@ namespace {
 struct Pair {
     const char* tail;
     std::uint8_t model;
+    pcsim::Board board;
 };
 
 std::uint64_t Installation(pcsim::CpuKind cpu, const Pair& pair)
 {
     pcsim::MachineConfig config;
+    config.board = pair.board;
     config.cpu = cpu;
     config.systemConfig.model = pair.model;
     config.timerPeriod = 0;
@@ -38,11 +42,26 @@ std::uint32_t SectionBytes(const velotar::test::VelotarMap& map, const char* sec
     return bytes;
 }
 
+// From the MZ header: the PSP, the load image and the minimum allocation
+// behind it, in paragraphs.
+std::uint32_t StartParagraphs()
+{
+    std::ifstream in(VELOTAR_EXE, std::ios::binary);
+    unsigned char header[12] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto word = [&header](int at) { return std::uint32_t(header[at] | header[at + 1] << 8); };
+    const std::uint32_t lastPage = word(2), pages = word(4), headerParagraphs = word(8), minimum = word(10);
+    const std::uint32_t imageBytes = pages * 512 - (lastPage == 0 ? 0 : 512 - lastPage) - headerParagraphs * 16;
+    return 0x10 + (imageBytes + 15) / 16 + minimum;
+}
+
 }  // namespace
 
 int main()
 {
-    const Pair pairs[] = {{"/I5 /I4", 0xFC}, {"/I10 /I5", 0xFC}, {"/I3 /I4", 0xFE}};
+    const Pair pairs[] = {{"/I5 /I4", 0xFC, pcsim::Board::At},
+                          {"/I10 /I5", 0xFC, pcsim::Board::At},
+                          {"/I3 /I4", 0xFE, pcsim::Board::Xt}};
     const struct {
         const char* name;
         pcsim::CpuKind cpu;
@@ -59,5 +78,8 @@ int main()
     std::printf("VELOTAR.EXE: %llu bytes; transient code %u bytes, read-only data %u, data %u, .bss %u\n",
                 static_cast<unsigned long long>(std::filesystem::file_size(VELOTAR_EXE)), SectionBytes(map, ".text"),
                 SectionBytes(map, ".rodata"), SectionBytes(map, ".data"), SectionBytes(map, ".bss"));
+    const std::uint32_t start = StartParagraphs();
+    std::printf("memory to start: %u paragraphs, %u bytes (PSP, image, .bss and stack; 12 KB is 768 paragraphs)\n",
+                start, start * 16);
     return 0;
 }

@@ -86,6 +86,7 @@ constexpr TableRow kTable[] = {
     {Form::MovMemImm, "MOV m,imm", Ea(10), Ea(14), C(3), C(2), C(1)},
     {Form::XchgRegReg, "XCHG r,r", C(4), C(4), C(3), C(3), C(3)},
     {Form::XchgAccReg, "XCHG AX,r16", C(3), C(3), C(3), C(3), C(3)},
+    {Form::Nop, "NOP", C(3), C(3), C(3), C(3), C(1)},
     {Form::InImm, "IN acc,imm8", C(10), C(14), C(5), C(12), C(14)},
     {Form::OutImm, "OUT imm8,acc", C(10), C(14), C(3), C(10), C(16)},
     {Form::InDx, "IN acc,DX", C(8), C(12), C(5), C(13), C(14)},

@@ -59,6 +59,7 @@ enum class Form {
     MovMemImm,
     XchgRegReg,
     XchgAccReg,
+    Nop,
     InImm,
     OutImm,
     InDx,

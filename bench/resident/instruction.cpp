@@ -119,6 +119,8 @@ std::optional<Instruction> Decode(std::span<const uint8_t> bytes)
         const bool toMemory = op <= 0x89;
         return b.Finish(!m.memory ? Form::MovRegReg : toMemory ? Form::MovMemReg : Form::MovRegMem, 1, true, m, 0);
     }
+    if (op == 0x90)
+        return b.Plain(Form::Nop);
     if (op >= 0x91 && op <= 0x97)
         return b.Plain(Form::XchgAccReg);
     if (op == 0x9C)

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "executed_sequence.h"
 #include "machine_view.h"
 #include "installed_copy.h"
+#include "one_controller_paths.h"
 #include "support/velotar_map.h"
 
 namespace {
@@ -169,10 +171,11 @@ struct ClockRow {
     bool deviceInterrupt = true;
 };
 
-void PrintClocks(const ClockRow& row, const Sequence* floor)
+void PrintClocks(const ClockRow& row, const Sequence* floor,
+                 std::span<const Processor> processors = velotar::bench::kProcessors)
 {
     std::printf("%s (%zu instructions)\n", row.name.c_str(), row.own.size());
-    for (Processor p : velotar::bench::kProcessors) {
+    for (Processor p : processors) {
         const velotar::bench::ProcessorClass& cls = velotar::bench::ClassOf(p);
         const velotar::bench::Cost cost = velotar::bench::CostOf(row.own, p);
         char label[32];
@@ -251,6 +254,20 @@ int main()
     };
     for (const ClockRow& row : tickRows)
         PrintClocks(row, nullptr);
+
+    // The PC and the XT: VELOTAR.EXE installed on pcsim's XT board, its
+    // accesses to port A1h rewritten to mov al, 0FFh and NOPs.
+    const velotar::bench::OneControllerPaths xt = velotar::bench::MeasureOneControllerPaths();
+    const Processor only8088[] = {Processor::i8088};
+    std::printf(
+        "\nOne interrupt controller (a PC or XT: VELOTAR /I3 /I4 on pcsim's XT board, the reads\n"
+        "of port A1h rewritten to mov al, 0FFh and its write to two NOPs), on the 8088\n\n");
+    std::printf("  %-22s %7s %9s %11s %11s %8s\n", "", "clocks", "us", "at 11520/s", "at 1000/s", "x floor");
+    PrintClocks({"IRQ 3 -> 4 on one controller, masks unchanged", xt.masksUnchanged}, &floor, only8088);
+    PrintClocks({"IRQ 3 -> 4 on one controller, masks changed", xt.masksChanged}, &floor, only8088);
+    std::printf("\n  %-22s %7s %9s %11s %11s\n", "", "clocks", "us", "", "at 18.2/s");
+    PrintClocks({"Timer tick on one controller, bits agree", xt.tickAgree, false}, nullptr, only8088);
+    PrintClocks({"Timer tick on one controller, bits differ", xt.tickDiffer, false}, nullptr, only8088);
 
     const velotar::test::VelotarMap& map = velotar::test::Map();
     const uint32_t end = map.At("__resident_end");

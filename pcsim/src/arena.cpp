@@ -88,16 +88,17 @@ MemoryArena::Result MemoryArena::allocateLargest(uint16_t owner) {
     return allocate(largest, owner);
 }
 
+// As DOS does, looks only at the memory control block in front of the
+// segment, not at the chain: a damaged signature there is refused with
+// error 9 and left as it is, wherever the chain leads.
 MemoryArena::Result MemoryArena::release(uint16_t segment) {
-    for (auto b : chain()) {
-        if (b.segment() != segment) continue;
-        b.owner = 0;
-        writeBlock(b);
-        mergeFree();
-        ++generation_;
-        return {true, 0, 0};
-    }
-    return {false, dos_error::invalidBlock, 0};
+    auto b = readBlock(uint16_t(segment - 1));
+    if (!b) return {false, dos_error::invalidBlock, 0};
+    b->owner = 0;
+    writeBlock(*b);
+    mergeFree();
+    ++generation_;
+    return {true, 0, 0};
 }
 
 void MemoryArena::mergeFree() {

@@ -1,5 +1,6 @@
 // BIOS services other than the keyboard, and the BIOS's state at power-on.
 #include "bios.h"
+#include "job_file_table.h"
 
 #include "pcsim/machine.h"
 
@@ -62,13 +63,16 @@ void Bios::setupDataArea() {
     mem_.setWord(b + bda::kbdTail, bda::kbdBufferStart);
     mem_.setWord(b + bda::kbdStartPtr, bda::kbdBufferStart);
     mem_.setWord(b + bda::kbdEndPtr, bda::kbdBufferEnd);
-    // The shell's PSP, so that programs have a parent and the idle loop a
-    // stack (shellPsp:0100h-0FFFh).
+    // The shell's PSP, so that programs have a parent, the idle loop a
+    // stack (shellPsp:0100h-0FFFh) and code that runs while the shell is
+    // the current program the standard handles.
     uint32_t p = linear(layout::shellPsp, 0);
     mem_.setByte(p, 0xCD);
     mem_.setByte(p + 1, 0x20);
     mem_.setWord(p + 2, layout::arenaTop);
     mem_.setWord(p + 0x16, layout::shellPsp);
+    const auto handles = jobFileTable();
+    mem_.setBytes(p + sft::tableOffset, handles.data(), handles.size());
 }
 
 }  // namespace pcsim

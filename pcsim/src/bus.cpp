@@ -80,7 +80,8 @@ void Bus::portOut(uint16_t port, uint32_t value, unsigned width) {
 }
 
 uint8_t Bus::portInByte(uint16_t port) {
-    if (isPicPort(port)) return devices_.pic.read(port);
+    if (devices_.pic.decodes(port)) return devices_.pic.read(port);
+    if (devices_.nmiMask && NmiMask::decodes(port)) return NmiMask::read();
     if (port == 0x60) return devices_.keyboard.scanCodeForController();
     for (auto& u : devices_.uarts)
         if (u.owns(port)) return u.read(port);
@@ -88,9 +89,13 @@ uint8_t Bus::portInByte(uint16_t port) {
 }
 
 void Bus::portOutByte(uint16_t port, uint8_t value) {
-    if (isPicPort(port)) {
+    if (devices_.pic.decodes(port)) {
         devices_.pic.write(port, value);
         devices_.lines.update();
+        return;
+    }
+    if (devices_.nmiMask && NmiMask::decodes(port)) {
+        devices_.nmiMask->write(value);
         return;
     }
     for (auto& u : devices_.uarts)

@@ -10,6 +10,7 @@
 #include "dos.h"
 #include "interrupt_lines.h"
 #include "keyboard.h"
+#include "nmi_mask.h"
 #include "pcsim/arena.h"
 #include "pcsim/pic.h"
 #include "pcsim/port_log.h"
@@ -23,6 +24,7 @@ struct BusDevices {
     InterruptLines& lines;
     std::vector<Uart>& uarts;
     Keyboard& keyboard;
+    NmiMask* nmiMask;  // the XT board's latch at A0h-BFh; nullptr on an AT
 };
 
 class Bus {

@@ -33,6 +33,8 @@ std::vector<Uart> uartsOf(const MachineConfig& config) {
 Core::Core(const MachineConfig& cfg)
     : config(cfg),
       cpu(config.cpu, mem),
+      pic(config.board == Board::Xt ? PicWiring::Single : PicWiring::Cascaded),
+      nmiMask(config.board == Board::Xt ? std::optional<NmiMask>(std::in_place) : std::nullopt),
       uarts(uartsOf(config)),
       timer(config.timerPeriod),
       run(cpu, console),
@@ -44,14 +46,14 @@ Core::Core(const MachineConfig& cfg)
       dos(cpu, mem, arena, keyboard, console, run, config, rom),
       scaffold(cpu, mem, traps, lines, rom),
       watches(cpu),
-      bus(cpu, mem, {pic, lines, uarts, keyboard}, portLog, guard, arena, dos) {
+      bus(cpu, mem, {pic, lines, uarts, keyboard, nmiMask ? &*nmiMask : nullptr}, portLog, guard, arena, dos) {
     x86emu_t* e = cpu.emu();
     e->_private = this;
     x86emu_set_memio_handler(e, memioHook);
     x86emu_set_code_handler(e, codeHook);
     x86emu_set_intr_handler(e, interruptHook);
     pic.primary().state().imr = config.powerOnMasks.primary;
-    pic.secondary().state().imr = config.powerOnMasks.secondary;
+    if (pic.cascaded()) pic.secondary().state().imr = config.powerOnMasks.secondary;
     arena.reset();
     rom = buildRom(*this);
     bios.powerOn();

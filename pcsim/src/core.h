@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "interrupt_lines.h"
 #include "keyboard.h"
 #include "mouse.h"
+#include "nmi_mask.h"
 #include "pcsim/arena.h"
 #include "pcsim/config.h"
 #include "pcsim/machine.h"
@@ -80,6 +82,7 @@ struct Core {
 
     // ---- devices, DOS and other software --------------------------------
     Pic pic;
+    std::optional<NmiMask> nmiMask;  // the XT board's
     InterruptLines lines{pic};
     std::vector<Uart> uarts;
     Timer timer;

@@ -70,11 +70,11 @@ void Dos::service() {
             startConsoleInput(ah);
             return;
         case 0x02:
-            startConsoleOutput({r.R_DL}, false);
+            writeStandardOutput({r.R_DL});
             return;
         case 0x06:
             if (r.R_DL != 0xFF) {
-                startConsoleOutput({r.R_DL}, false);
+                writeStandardOutput({r.R_DL});
             } else if (auto k = keyboard_.takeKey()) {
                 r.R_AL = uint8_t(*k);
                 cpu_.setFrameFlag(flag::ZF, false);
@@ -91,7 +91,7 @@ void Dos::service() {
                 text.push_back(b);
             }
             r.R_AL = '$';
-            startConsoleOutput(std::move(text), false);
+            writeStandardOutput(std::move(text));
             return;
         }
         case 0x0B:
@@ -151,33 +151,21 @@ void Dos::service() {
             return;
         }
         case 0x3E: {
-            // Closes the handle in the current program's job file table
-            // (PSP:0018h, 20 entries); FFh marks a closed entry.
-            const uint32_t entry = linear(currentPsp_, 0x18) + r.R_BX;
-            if (r.R_BX >= 20 || mem_.byte(entry) == 0xFF) {
+            // Closes the handle in the current program's job file table.
+            if (!fileTableEntry(r.R_BX)) {
                 fail(6);
                 return;
             }
-            mem_.setByte(entry, 0xFF);
+            mem_.setByte(linear(currentPsp_, uint16_t(sft::tableOffset + r.R_BX)), sft::closed);
             carry(false);
             return;
         }
         case 0x40:
-            if (r.R_BX != 1 && r.R_BX != 2) {
-                fail(6);
-                return;
-            }
-            carry(false);
-            if (r.R_CX == 0) {
-                r.R_AX = 0;
-                return;
-            }
-            startConsoleOutput(mem_.bytes(linear(r.R_DS, r.R_DX), r.R_CX), true);
+            writeHandle();
             return;
         case 0x44:
-            if (r.R_AL == 0x00 && r.R_BX <= 2) {
-                r.R_DX = 0x80D3;
-                carry(false);
+            if (r.R_AL == 0x00) {
+                deviceInformation();
                 return;
             }
             fail(1);

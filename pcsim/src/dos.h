@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "cpu.h"
+#include "job_file_table.h"
 #include "keyboard.h"
 #include "pcsim/arena.h"
 #include "pcsim/config.h"
@@ -61,6 +62,16 @@ private:
     };
 
     bool functionChecksBreak(uint8_t ah) const;
+    // The current program's file table entry for a handle; nullopt when the
+    // handle is closed or beyond the table.
+    std::optional<uint8_t> fileTableEntry(uint16_t handle) const;
+    void writeHandle();        // 40h
+    void deviceInformation();  // 44h 00h
+    std::optional<uint16_t> deviceWord(uint8_t entry) const;
+    // 02h, 06h and 09h: to standard output, wherever it leads.
+    void writeStandardOutput(std::vector<uint8_t> bytes);
+    // Bytes to a redirected standard output: kept for the run's result.
+    void writeRedirected(uint8_t entry, const std::vector<uint8_t>& bytes);
     bool takeCtrlC();
     void startConsoleOutput(std::vector<uint8_t> bytes, bool returnsCount);
     void startConsoleInput(uint8_t function);
@@ -88,6 +99,7 @@ private:
     uint16_t spBeforeBreak_ = 0;  // SP when DOS issued int 23h
     uint8_t lastReturnCode_ = 0;
     uint8_t lastTerminationType_ = 0;
+    bool fileWritten_ = false;  // the redirection's file, since the program's load
 };
 
 }  // namespace pcsim

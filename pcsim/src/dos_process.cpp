@@ -67,6 +67,7 @@ struct PspFields {
     FarPtr dosCall;
     uint8_t tailLength;
     const std::string& tail;
+    StandardOutput standardOutput;
 };
 
 void writePsp(Memory& mem, const PspFields& f) {
@@ -81,12 +82,11 @@ void writePsp(Memory& mem, const PspFields& f) {
     mem.setFarPtr(p + 0x0E, mem.farPtr(0x23 * 4));
     mem.setFarPtr(p + 0x12, mem.farPtr(0x24 * 4));
     mem.setWord(p + 0x16, f.parent);
-    const uint8_t handles[20] = {1,    1,    1,    0,    2,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    mem.setBytes(p + 0x18, handles, 20);
+    const auto handles = jobFileTable(f.standardOutput);
+    mem.setBytes(p + sft::tableOffset, handles.data(), handles.size());
     mem.setWord(p + 0x2C, f.environment);
-    mem.setWord(p + 0x32, 20);
-    mem.setFarPtr(p + 0x34, {f.psp, 0x18});
+    mem.setWord(p + 0x32, sft::handles);
+    mem.setFarPtr(p + 0x34, {f.psp, sft::tableOffset});
     mem.setByte(p + 0x50, 0xCD);  // int 21h; retf
     mem.setByte(p + 0x51, 0x21);
     mem.setByte(p + 0x52, 0xCB);
@@ -195,13 +195,14 @@ RunResult Dos::load(const RunOptions& o) {
     if (config_.dos.major >= 4) arena_.setName(psp, mcbName(o.program));
 
     uint8_t tailLength = o.tailLengthByte ? *o.tailLengthByte : uint8_t(tail.size());
-    writePsp(mem_, {psp, size, *envSeg, currentPsp_, rom_.dosReturn, tailLength, tail});
+    writePsp(mem_, {psp, size, *envSeg, currentPsp_, rom_.dosReturn, tailLength, tail, o.standardOutput});
     placeImage(mem_, *prog, psp, size);
     lastLoad_ = {psp, size, prog->isExe ? loadSegment(*prog, psp, size) : psp};
     setEntryRegisters(*prog, psp, size);
 
     currentPsp_ = psp;
     output_ = {};
+    fileWritten_ = false;
     RunResult ok;
     ok.psp = psp;
     ok.ending = Ending::Exit;

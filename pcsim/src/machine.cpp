@@ -89,6 +89,10 @@ uint32_t Machine::timerTicks() const { return core_->mem.dword(bda::base + bda::
 
 PicState Machine::pic() const { return core_->pic.state(); }
 Pic& Machine::picDevice() { return core_->pic; }
+std::optional<uint8_t> Machine::nmiMask() const {
+    if (!core_->nmiMask) return std::nullopt;
+    return core_->nmiMask->value();
+}
 Uart* Machine::uart(uint16_t base) {
     for (auto& u : core_->uarts)
         if (u.base() == base) return &u;

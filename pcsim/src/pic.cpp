@@ -1,4 +1,4 @@
-// The 8259A pair.
+// The 8259As: the AT's pair, or the XT's one chip.
 #include "pcsim/pic.h"
 
 #include <cstdio>
@@ -100,7 +100,15 @@ std::string_view PicChip::writeData(uint8_t value) {
     }
 }
 
+Pic::Pic(PicWiring wiring) : wiring_(wiring), primary_(picPrimaryVectorBase), secondary_(picSecondaryVectorBase) {
+    if (!cascaded()) secondary_.state().imr = 0xFF;
+}
+
 void Pic::raise(int line) {
+    if (!cascaded()) {
+        if (line >= 0 && line < 8) primary_.request(line);
+        return;
+    }
     if (line == 2) line = 9;
     if (line < 0 || line > 15) return;
     if (line < 8)
@@ -118,7 +126,7 @@ uint8_t Pic::acknowledge(int* irqOut) {
         return uint8_t(primary_.state().vectorBase + 7);
     }
     primary_.acknowledge(*line);
-    if (*line != 2) {
+    if (*line != 2 || !cascaded()) {
         if (irqOut) *irqOut = *line;
         return uint8_t(primary_.state().vectorBase + *line);
     }
@@ -135,7 +143,13 @@ PicState Pic::state() const {
     return s;
 }
 
+bool Pic::decodes(uint16_t port) const {
+    return port == picPrimaryCommandPort || port == picPrimaryMaskPort ||
+           (cascaded() && (port == picSecondaryCommandPort || port == picSecondaryMaskPort));
+}
+
 uint8_t Pic::read(uint16_t port) const {
+    if (!decodes(port)) return 0xFF;
     switch (port) {
         case picPrimaryCommandPort:
             if (primary_.readsIsr()) return primary_.readCommand();
@@ -151,6 +165,7 @@ uint8_t Pic::read(uint16_t port) const {
 }
 
 void Pic::write(uint16_t port, uint8_t value) {
+    if (!decodes(port)) return;
     std::string_view left;
     switch (port) {
         case picPrimaryCommandPort:

@@ -157,7 +157,8 @@ void RomBuilder::emitDos() {
 }
 
 // Default hardware interrupt handlers: acknowledge and return.  IRQ 9 is
-// the AT's redirected IRQ 2: EOI to the secondary, then int 0Ah.
+// the AT's redirected IRQ 2: EOI to the secondary, then int 0Ah.  An XT
+// BIOS knows nothing of IRQ 8-15 and leaves vectors 70h-77h empty.
 void RomBuilder::emitDefaultIrqHandlers() {
     Emitter& e = e_;
     FarPtr eoiPrimary = e.here();
@@ -167,7 +168,9 @@ void RomBuilder::emitDefaultIrqHandlers() {
     FarPtr irq9 = e.here();
     e.push(Reg16::ax).movAlImm(0x20).outImmAl(0xA0).pop(Reg16::ax).intN(0x0A).iret();
     for (uint8_t v = 0x0A; v <= 0x0F; ++v) setVector(mem_, v, eoiPrimary);
-    for (uint8_t v = 0x70; v <= 0x77; ++v) setVector(mem_, v, eoiBoth);
+    bool xt = c_.config.board == Board::Xt;
+    for (uint8_t v = 0x70; v <= 0x77; ++v) setVector(mem_, v, xt ? FarPtr{} : eoiBoth);
+    if (xt) return;
     setVector(mem_, 0x71, irq9);
 }
 

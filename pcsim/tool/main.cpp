@@ -21,6 +21,9 @@ then a line "pcsim: ..." telling how it ended:
 ARGS become the command tail, joined by blanks.
 
 Machine options:
+  --xt                     an IBM PC/XT: one 8259A (IRQ 2 a line of its own),
+                           the NMI mask at ports A0h-BFh, an 8088, model FE;
+                           options after it change it further
   --cpu 8086|286|386       processor kind (default 386): an instruction it lacks
                            ends the run as a fault; also PUSHF bits 12-15
   --dos 1.x|2.0|3.3|5.0|6.22   DOS version (default 6.22)

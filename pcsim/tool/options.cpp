@@ -188,7 +188,12 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         if (a == "--help" || a == "-h")
             o.help = true;
-        else if (a == "--cpu")
+        else if (a == "--xt") {
+            const MachineConfig xt = xtMachine();
+            o.machine.board = xt.board;
+            o.machine.cpu = xt.cpu;
+            o.machine.systemConfig = xt.systemConfig;
+        } else if (a == "--cpu")
             o.machine.cpu = parseCpu(value(a));
         else if (a == "--dos")
             o.machine.dos = parseDos(value(a));

@@ -45,5 +45,27 @@ TEST(ClockTable, GivesTheHandComputedTotalOfAShortSequence)
     }
 }
 
+// What a copy installed on one controller runs in place of its accesses to
+// port A1h: mov al, 0FFh (8088 4, 286 2, 386 2, 486 1) and two NOPs (3, 3,
+// 3, 1 each). No port is accessed, so no bus time is added.
+TEST(ClockTable, CostsTheOneControllerReplacements)
+{
+    const std::vector<uint8_t> bytes = {0xB0, 0xFF, 0x90, 0x90};
+    const Sequence sequence = StraightLine(bytes);
+    ASSERT_EQ(sequence.size(), 3u);
+    const Expected expected[] = {
+        {Processor::i8088, 4 + 3 + 3, 10 / 4.77},
+        {Processor::i286, 2 + 3 + 3, 8 / 12.0},
+        {Processor::i386, 2 + 3 + 3, 8 / 33.0},
+        {Processor::i486, 1 + 1 + 1, 3 / 66.0},
+    };
+    for (const Expected& e : expected) {
+        const Cost cost = CostOf(sequence, e.processor);
+        EXPECT_EQ(cost.clocks, e.clocks) << ClassOf(e.processor).name;
+        EXPECT_EQ(cost.portAccesses, 0u);
+        EXPECT_NEAR(cost.microseconds, e.microseconds, 1e-9) << ClassOf(e.processor).name;
+    }
+}
+
 }  // namespace
 }  // namespace velotar::bench

@@ -187,6 +187,7 @@ TEST(IrqTable, OwnerIsThePspSegmentUnderDos3)
 TEST(IrqTable, OneControllerShowsEightLines)
 {
     pcsim::MachineConfig config;
+    config.board = pcsim::Board::Xt;
     config.systemConfig.model = 0xFE;
     Machine m(config);
     const std::uint64_t from = m.instructions();
@@ -205,12 +206,33 @@ TEST(IrqTable, OneControllerShowsEightLines)
     EXPECT_FALSE(AccessesBy(m, run.result.psp, from, 0x20, 0x21).empty());
 }
 
+// On an XT with a copy installed, neither VELOCTL's status, its table nor
+// its card probe, nor the copy's handlers on the ticks between them, go near
+// ports A0h-BFh, the XT's NMI mask register: it keeps its power-on 80h.
+TEST(IrqTable, NoReportTouchesTheNmiMaskOfAnXt)
+{
+    pcsim::MachineConfig config = pcsim::xtMachine();
+    config.timerPeriod = 5000;
+    Machine m(config);
+    const std::uint16_t copy = InstallVelotar(m, "/I3 /I4");
+    for (const char* tail : {"", "/IRQ", "/SB"}) {
+        SCOPED_TRACE(tail);
+        const test::VelotarOutcome run = RunVeloctl(m, tail, {"BLASTER=A220 I5 D1"}, copy);
+        ASSERT_EQ(run.result.ending, Ending::Exit) << run.result.describe();
+        EXPECT_TRUE(run.violations.empty()) << run.violationReport;
+        EXPECT_FALSE(run.result.console.empty());
+        m.idle(20000);
+    }
+    EXPECT_GT(m.timerTicks(), 4u);
+    EXPECT_TRUE(m.portLog().forRange(0xA0, 0xBF).empty());
+    EXPECT_EQ(m.nmiMask(), std::optional<std::uint8_t>(0x80));
+}
+
 // The original PC's BIOS has no int 15h C0h: on its 8088, every newer
 // instruction trapped, the table has one controller's eight lines.
 TEST(IrqTable, PcWithoutConfigurationServiceShowsEightLines)
 {
-    pcsim::MachineConfig config;
-    config.cpu = pcsim::CpuKind::i8086;
+    pcsim::MachineConfig config = pcsim::xtMachine();
     config.systemConfig.supported = false;
     Machine m(config);
     const test::VelotarOutcome run = RunVeloctl(m, "/IRQ");

@@ -31,10 +31,12 @@ pcsim::MachineConfig WithLookalikeOnC0()
     return config;
 }
 
-// An XT's 8086 and an AT's 286, every instruction they lack trapped.
+// An XT's 8086 and an AT's 286, every instruction they lack trapped; the
+// XT's model byte FEh on the XT board.
 pcsim::MachineConfig On(pcsim::CpuKind cpu, std::uint8_t model)
 {
     pcsim::MachineConfig config;
+    config.board = model == 0xFE ? pcsim::Board::Xt : pcsim::Board::At;
     config.cpu = cpu;
     config.systemConfig.model = model;
     return config;

@@ -69,38 +69,47 @@ pcsim::MachineConfig On(pcsim::CpuKind cpu, pcsim::MachineConfig config)
     return config;
 }
 
+// A machine the program should find to have one controller gets the board of
+// one: the XT's, with its own processor and int 15h C0h reply kept.
+pcsim::MachineConfig OnXtBoard(pcsim::MachineConfig config)
+{
+    config.board = pcsim::Board::Xt;
+    return config;
+}
+
 std::vector<MachineRow> MachineRows()
 {
     return {
-        {"ModelFFIsOneController", WithModel(0xFF, 0x00), false, false},
-        {"ModelFEIsOneController", WithModel(0xFE, 0x00), false, false},
-        {"ModelFDIsOneController", WithModel(0xFD, 0x00), false, false},
+        {"ModelFFIsOneController", OnXtBoard(WithModel(0xFF, 0x00)), false, false},
+        {"ModelFEIsOneController", OnXtBoard(WithModel(0xFE, 0x00)), false, false},
+        {"ModelFDIsOneController", OnXtBoard(WithModel(0xFD, 0x00)), false, false},
         {"ModelFCIsTwoControllers", WithModel(0xFC, 0x70), true, false},
-        {"ModelFBIsOneController", WithModel(0xFB, 0x00), false, false},
-        {"ModelFAIsOneController", On(pcsim::CpuKind::i8086, WithModel(0xFA, 0x00)), false, false},
-        {"ModelF9IsOneController", On(pcsim::CpuKind::i8086, WithModel(0xF9, 0x00)), false, false},
-        {"ModelFEOnAn8086IsOneController", On(pcsim::CpuKind::i8086, WithModel(0xFE, 0x00)), false, false},
+        {"ModelFBIsOneController", OnXtBoard(WithModel(0xFB, 0x00)), false, false},
+        {"ModelFAIsOneController", OnXtBoard(On(pcsim::CpuKind::i8086, WithModel(0xFA, 0x00))), false, false},
+        {"ModelF9IsOneController", OnXtBoard(On(pcsim::CpuKind::i8086, WithModel(0xF9, 0x00))), false, false},
+        {"ModelFEOnAn8086IsOneController", OnXtBoard(On(pcsim::CpuKind::i8086, WithModel(0xFE, 0x00))), false, false},
         {"ModelFCOnA286IsTwoControllers", On(pcsim::CpuKind::i286, WithModel(0xFC, 0x00)), true, false},
         {"ModelF8IsTwoControllers", WithModel(0xF8, 0x00), true, false},
         {"FeatureBit1IsMicroChannel", WithModel(0xF8, 0x02), true, true},
         {"FeatureBitsBesideBit1AreIsa", WithModel(0xFC, 0xFD), true, false},
-        {"OneControllerMicroChannel", WithModel(0xFE, 0x02), false, true},
+        {"OneControllerMicroChannel", OnXtBoard(WithModel(0xFE, 0x02)), false, true},
         // Without the service the processor decides: older than the 286 is
         // a PC or XT, one controller; a 286 or later an AT, two.
         {"NoConfigurationServiceIsAnAt", MachineWithoutConfigurationService(), true, false},
-        {"NoConfigurationServiceOnAn8086IsAPcOrXt", On(pcsim::CpuKind::i8086, MachineWithoutConfigurationService()),
-         false, false},
+        {"NoConfigurationServiceOnAn8086IsAPcOrXt",
+         OnXtBoard(On(pcsim::CpuKind::i8086, MachineWithoutConfigurationService())), false, false},
         {"NoConfigurationServiceOnA286IsAnAt", On(pcsim::CpuKind::i286, MachineWithoutConfigurationService()), true,
          false},
         // A table of one controller and the Micro Channel bus behind ES:BX,
         // with each status that says the service is missing: the table is
         // not read. The first row shows that the filter's table is read when
         // the status says it is valid.
-        {"FilteredValidReplyReadsTheTable", WithModel(0xFF, 0x02), false, true, ConfigurationReply{0x00, false}},
+        {"FilteredValidReplyReadsTheTable", OnXtBoard(WithModel(0xFF, 0x02)), false, true,
+         ConfigurationReply{0x00, false}},
         {"Status86hWithoutCarryIsAnAt", WithModel(0xFF, 0x02), true, false, ConfigurationReply{0x86, false}},
         {"Status80hWithoutCarryIsAnAt", WithModel(0xFF, 0x02), true, false, ConfigurationReply{0x80, false}},
         {"CarryWithStatusZeroIsAnAt", WithModel(0xFF, 0x02), true, false, ConfigurationReply{0x00, true}},
-        {"Status86hOnAn8086IsAPcOrXt", On(pcsim::CpuKind::i8086, WithModel(0xFC, 0x02)), false, false,
+        {"Status86hOnAn8086IsAPcOrXt", OnXtBoard(On(pcsim::CpuKind::i8086, WithModel(0xFC, 0x02))), false, false,
          ConfigurationReply{0x86, false}},
     };
 }

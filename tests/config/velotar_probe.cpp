@@ -38,13 +38,6 @@ Outcome OutcomeOf(const std::string& console)
 
 }  // namespace
 
-const std::string kNoPortIgnoredMessage =
-    "\a\r\nYou cannot use the \"/0\" switch with the \"/Aaaa\" switch. The \"/0\"\r\n"
-    "switch is being ignored.\r\n\r\n";
-const std::string kAddressIgnoredMessage =
-    "\a\r\nYou cannot use the \"/Aaaa\" switch with the \"/0\" switch. The \"/Aaaa\"\r\n"
-    "switch is being ignored.\r\n\r\n";
-
 std::string ToString(Outcome outcome)
 {
     switch (outcome) {
@@ -106,6 +99,7 @@ pcsim::MachineConfig IsaMachine()
 pcsim::MachineConfig OneControllerMachine(std::uint8_t model)
 {
     pcsim::MachineConfig config = IsaMachine();
+    config.board = pcsim::Board::Xt;
     config.systemConfig.model = model;
     return config;
 }

@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "pcsim/machine.h"
+#include "support/expected_texts.h"
 #include "support/velotar_start.h"
 
 namespace velotar::test {
@@ -57,9 +58,8 @@ struct ProbeRun {
     std::uint16_t environmentSegment = 0;
 };
 
-// The two conflict messages of the port switches.
-extern const std::string kNoPortIgnoredMessage;   // /0 after /Aaaa, 97 bytes
-extern const std::string kAddressIgnoredMessage;  // /Aaaa after /0, 100 bytes
+using velotar::expected::kAddressIgnoredMessage;
+using velotar::expected::kNoPortIgnoredMessage;
 
 // The numbers (1, 2) of the conflict messages in the text, in their order.
 std::vector<int> ConflictMessagesIn(const std::string& console);

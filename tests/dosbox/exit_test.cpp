@@ -72,6 +72,27 @@ TEST(ExitCodes, TextsAndErrorlevelsOfEveryOutcome)
     EXPECT_THAT(Lines(result[16].output), ElementsAre("VELOTAR ID=NONE")) << result.Describe();
 }
 
+// Without KEYFEED nobody answers a prompt. With the output on NUL or in a
+// file the prompt goes by without a key and the next step runs: the wrong
+// line of AUTOEXEC.BAT's usual form, a conflict message on the way to an
+// installation; the file holds the bytes the screen would show, and the
+// errorlevel is 0 as after a key.
+TEST(ExitCodes, APromptOnNulOrInAFileDoesNotWait)
+{
+    Machine machine;
+    machine.soundBlasterIrq = 10;
+    RUN_SCENARIO_OR_FAIL(result, machine,
+                         {Plain("VELOTAR /I10 /X > NUL"), Captured("VELOTAR /D"),  // 1: it returned
+                          Captured("VELOTAR /I10 /X"),                             // 2: into a file
+                          Plain("VELOTAR /0 /A2E0 /I10 /I5 > NUL"), Captured("PROBE F"), Captured("VELOTAR /D")});
+    EXPECT_EQ(result[1].output, StartOutput() + FatalText(3)) << result.Describe();
+    EXPECT_EQ(result[1].errorlevel, 3) << result.Describe();
+    EXPECT_EQ(result[2].output, StartOutput() + Prompted(kSwitchErrorText)) << result.Describe();
+    EXPECT_EQ(result[2].errorlevel, 0) << result.Describe();
+    EXPECT_THAT(Lines(result[4].output), ElementsAre("VELOTAR ID=C0")) << result.Describe();
+    EXPECT_EQ(result[5].output, StartOutput() + kRemovedText) << result.Describe();
+}
+
 // Under DOS 1 (DOSBox's VER SET 1 0) the program says so and ends through
 // the program segment prefix, before any other output and without touching
 // a vector; under DOS 2.0 it installs.

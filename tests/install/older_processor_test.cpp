@@ -1,7 +1,7 @@
 // The whole life of a copy on the processors older than the 386, with every
 // instruction they lack trapped: installation, a redirected interrupt and
-// the removal, on a one-controller machine (model FEh, the XT, IRQ 2-7) and a
-// two-controller one (model FCh, the AT).
+// the removal, on a one-controller machine (the XT board, model FEh, IRQ
+// 2-7) and a two-controller one (the AT board, model FCh).
 #include <gtest/gtest.h>
 
 #include "install/scenario.h"
@@ -13,6 +13,7 @@ using pcsim::Ending;
 
 struct OlderMachine {
     const char* name;
+    pcsim::Board board;
     pcsim::CpuKind cpu;
     std::uint8_t model;
     int hardware;
@@ -25,6 +26,7 @@ TEST_P(OlderProcessor, InstallsRedirectsAndRemoves)
 {
     const OlderMachine& c = GetParam();
     pcsim::MachineConfig config;
+    config.board = c.board;
     config.cpu = c.cpu;
     config.systemConfig.model = c.model;
     ASSERT_TRUE(config.trapNewerInstructions);
@@ -62,10 +64,10 @@ TEST_P(OlderProcessor, InstallsRedirectsAndRemoves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Machines, OlderProcessor,
-                         ::testing::Values(OlderMachine{"Xt8086", pcsim::CpuKind::i8086, 0xFE, 3, 4},
-                                           OlderMachine{"At8086", pcsim::CpuKind::i8086, 0xFC, 10, 5},
-                                           OlderMachine{"Xt286", pcsim::CpuKind::i286, 0xFE, 3, 4},
-                                           OlderMachine{"At286", pcsim::CpuKind::i286, 0xFC, 10, 5}),
+                         ::testing::Values(OlderMachine{"Xt8086", pcsim::Board::Xt, pcsim::CpuKind::i8086, 0xFE, 3, 4},
+                                           OlderMachine{"At8086", pcsim::Board::At, pcsim::CpuKind::i8086, 0xFC, 10, 5},
+                                           OlderMachine{"Xt286", pcsim::Board::Xt, pcsim::CpuKind::i286, 0xFE, 3, 4},
+                                           OlderMachine{"At286", pcsim::Board::At, pcsim::CpuKind::i286, 0xFC, 10, 5}),
                          [](const ::testing::TestParamInfo<OlderMachine>& info) {
                              return std::string(info.param.name);
                          });

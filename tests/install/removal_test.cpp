@@ -259,6 +259,70 @@ TEST(Removal, AnotherProgramOnTheTimerVectorLeavesTheCopyStopped)
     EXPECT_NE(again.console.find(FatalText(3)), std::string::npos);
 }
 
+// The copy's memory control block was damaged meanwhile (by another
+// program, say), after VELOTAR /D was loaded: DOS refuses to release the
+// block. The copy is unhooked all the same, so the stopped text is the true
+// one; the serial port gets its registers back and the exit code stays 0.
+// A real DOS halts at its next allocation through that chain, so nothing
+// runs after this removal.
+TEST(Removal, AReleaseDosRefusesReportsTheCopyStoppedInMemory)
+{
+    Machine m{ConfigWithArmedCom1()};
+    const MachineSnapshot before = Snapshot(m);
+    const pcsim::RunResult install = RunVelotar(m, "/I5 /I4 /1");
+    ASSERT_EQ(install.ending, Ending::KeepResident) << install.describe();
+    const FarPtr mcb{static_cast<std::uint16_t>(install.psp - 1), 0};
+    pcsim::HandlerWatch& dos = m.watchVector(0x21);
+    const std::uint64_t start = m.instructions();
+
+    // The chain now ends in front of the copy, so the guard no longer finds
+    // the block of VELOTAR /D behind it: that block is allowed by its range.
+    const auto damageMcb = [mcb](Machine& machine, std::uint16_t psp) {
+        for (const pcsim::MemoryBlock& b : machine.memoryChain()) {
+            if (b.segment() == psp) {
+                machine.writeGuard().allowRange(std::uint32_t(psp) << 4, std::uint32_t(b.paragraphs) << 4);
+            }
+        }
+        machine.writeByte(mcb, 0x00);
+    };
+    const velotar::test::VelotarOutcome outcome = velotar::test::StartVelotar(
+        m, {.tail = "/D", .atEntry = damageMcb, .allow = [&install](pcsim::WriteGuard& guard) {
+                AllowResidentRunTimeFields(guard, install.psp);
+            }});
+    const pcsim::RunResult& r = outcome.result;
+
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(outcome.violations.empty()) << outcome.violationReport;
+    const std::string stopped(kLeftInMemoryText);
+    ASSERT_GE(r.console.size(), stopped.size());
+    EXPECT_EQ(r.console.substr(r.console.size() - stopped.size()), stopped);
+    EXPECT_EQ(r.console.find(kRemovedText), std::string::npos);
+
+    // The release was asked for and refused.
+    std::vector<pcsim::HandlerCall> releases;
+    for (const pcsim::HandlerCall& call : dos.calls) {
+        if (call.enteredAt >= start && !call.hardware && call.entry.ah() == 0x49) {
+            releases.push_back(call);
+        }
+    }
+    ASSERT_EQ(releases.size(), 1u);
+    EXPECT_EQ(releases[0].entry.es, install.psp);
+    ASSERT_TRUE(releases[0].returned());
+    EXPECT_NE(releases[0].exit->flags & pcsim::flag::CF, 0u) << "DOS released the block after all";
+
+    // Unhooked, the device line's mask back, the port restored; the block
+    // still holds the copy, stopped.
+    const MachineSnapshot after = Snapshot(m);
+    EXPECT_EQ(after.vectors, before.vectors);
+    EXPECT_EQ(after.maskWord, before.maskWord);
+    EXPECT_EQ(after.uarts, before.uarts);
+    EXPECT_EQ(m.readWord(FarPtr{mcb.segment, 1}), install.psp) << "the copy's block lost its owner";
+    const ResidentBlock block = ReadBlock(m, install.psp);
+    EXPECT_EQ(block.removeRequested, 0xFF);
+    EXPECT_EQ(block.passThrough, 0xFF);
+}
+
 // A copy left stopped in memory opens its mouse gate. With no mouse driver
 // at installation the gate chains to the copy's own BareReturn, so a mouse
 // call comes back unchanged (AX = 0000h: no driver) instead of jumping to

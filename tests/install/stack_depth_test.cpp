@@ -1,7 +1,6 @@
-// The transient half's stack: DOS gives the program only its image, .bss and
-// the stack the linker script sizes, so the deepest use of every way through
-// the program, plus room for the hardware interrupt handlers of DOS and other
-// programs that run on the same stack, must fit into it.
+// VELOTAR's stack: the deepest use of every way through the program, plus
+// the margin for other programs' interrupt handlers, must fit the stack
+// cmake/velotar.ld sizes.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "install/scenario.h"
 #include "support/build_outputs.h"
+#include "support/stack_depth.h"
 #include "support/velotar_start.h"
 
 namespace velotar::install {
@@ -16,43 +16,6 @@ namespace {
 
 using pcsim::Ending;
 using pcsim::Machine;
-
-// Hardware interrupt handlers of DOS, the BIOS and other programs that may
-// run on this stack while the program runs.
-constexpr std::uint16_t kInterruptMargin = 512;
-constexpr std::uint8_t kUnused = 0xA5;
-
-struct StackArea {
-    std::uint16_t bottom;
-    std::uint16_t top;
-};
-
-StackArea Area()
-{
-    return StackArea{velotar::test::SymbolOffset("__stack_bottom"), velotar::test::SymbolOffset("__stack_top")};
-}
-
-// Runs VELOTAR once with its stack filled with kUnused at entry and returns
-// how many bytes below the top were written.
-std::uint16_t DeepestUse(Machine& m, velotar::test::VelotarStart start, Ending expected)
-{
-    const StackArea area = Area();
-    start.atEntry = [&area](Machine& machine, std::uint16_t psp) {
-        const std::uint16_t image = velotar::test::ImageSegment(psp);
-        machine.writeBytes(pcsim::FarPtr{image, area.bottom},
-                           std::vector<std::uint8_t>(area.top - area.bottom, kUnused));
-    };
-    start.guarded = false;  // removal writes outside the program's memory by design
-    const velotar::test::VelotarOutcome outcome = velotar::test::StartVelotar(m, start);
-    EXPECT_EQ(outcome.result.ending, expected) << outcome.result.describe();
-    const std::vector<std::uint8_t> stack = m.readBytes(
-        pcsim::FarPtr{velotar::test::ImageSegment(outcome.result.psp), area.bottom}, area.top - area.bottom);
-    std::size_t lowest = 0;
-    while (lowest < stack.size() && stack[lowest] == kUnused) {
-        ++lowest;
-    }
-    return static_cast<std::uint16_t>(stack.size() - lowest);
-}
 
 struct DepthCase {
     const char* name;
@@ -90,11 +53,13 @@ TEST_P(StackDepth, DeepestUsePlusInterruptMarginFitsTheStack)
     if (c.before) {
         c.before(m);
     }
-    const std::uint16_t depth = DeepestUse(m, c.start, c.ending);
-    const StackArea area = Area();
-    std::printf("%s: %u bytes of %u\n", c.name, unsigned(depth), unsigned(area.top - area.bottom));
-    EXPECT_GT(depth, 0u) << "the stack was not used at all: the measurement is broken";
-    EXPECT_LE(depth + kInterruptMargin, area.top - area.bottom);
+    velotar::test::VelotarStart start = c.start;
+    start.guarded = false;  // removal writes outside the program's memory by design
+    const velotar::test::StackUse use = velotar::test::MeasureStackUse(m, start, velotar::test::Map());
+    EXPECT_EQ(use.outcome.result.ending, c.ending) << use.outcome.result.describe();
+    std::printf("%s: %u bytes of %u\n", c.name, unsigned(use.depth), unsigned(use.area.bytes()));
+    EXPECT_GT(use.depth, 0u) << "the stack was not used at all: the measurement is broken";
+    EXPECT_LE(use.depth + velotar::test::kInterruptMargin, use.area.bytes());
 }
 
 // clang-format off

@@ -8,6 +8,7 @@
 
 #include "resident/resident_block.h"
 #include "support/build_outputs.h"
+#include "support/secondary_ports.h"
 #include "support/velotar_image.h"
 #include "support/velotar_map.h"
 
@@ -95,6 +96,27 @@ TEST_F(ExeLayout, ResidentRegionHoldsTheHandlersAndMouseGate)
     for (const char* transient : {"VelotarEntry", "ProgramEntry", "__bss_start"}) {
         EXPECT_GE(map.At(transient), kTransientStart) << transient;
     }
+}
+
+// The installer rewrites these four instructions on a machine with one
+// controller, two bytes each: they must be the two-byte port forms on A1h
+// it expects, inside the resident handlers.
+TEST_F(ExeLayout, SecondaryPortSitesHoldTheirPortInstructions)
+{
+    const auto image = exe.Image();
+    const std::uint32_t end = map.At("__resident_end");
+    for (const velotar::test::SecondaryPortSite& site : velotar::test::kSecondaryPortSites) {
+        SCOPED_TRACE(site.symbol);
+        const std::uint32_t at = map.At(site.symbol);
+        EXPECT_GE(at, sizeof(ResidentBlock));
+        ASSERT_LE(at + site.built.size(), end);
+        EXPECT_EQ(image.at(at), site.built[0]);
+        EXPECT_EQ(image.at(at + 1), site.built[1]);
+    }
+    EXPECT_LT(map.At("RedirectHandler"), map.At("SecondaryMaskReadBefore"));
+    EXPECT_LT(map.At("SecondaryMaskReadBefore"), map.At("SecondaryMaskReadAfter"));
+    EXPECT_LT(map.At("MaskFollower"), map.At("SecondaryMaskReadOnTick"));
+    EXPECT_LT(map.At("WriteMaskRegisters"), map.At("SecondaryMaskWrite"));
 }
 
 TEST_F(ExeLayout, BlockHoldsItsInitialValues)

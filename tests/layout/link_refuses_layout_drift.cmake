@@ -9,7 +9,7 @@ if(NOT layout MATCHES "MOUSE_GATE_MAX_BYTES = [0-9]+;")
 endif()
 string(REGEX REPLACE "MOUSE_GATE_MAX_BYTES = [0-9]+;" "MOUSE_GATE_MAX_BYTES = 1;" drifted "${layout}")
 file(WRITE ${WORK_DIR}/layout.ld "${drifted}")
-file(COPY ${LAYOUT_DIR}/mz_header.ld DESTINATION ${WORK_DIR})  # the header, as it is
+file(COPY ${LAYOUT_DIR}/dos_program.ld DESTINATION ${WORK_DIR})  # the shared body, as it is
 file(READ ${OBJECT_LIST} objects)
 
 foreach(dir IN ITEMS ${WORK_DIR} ${LAYOUT_DIR})

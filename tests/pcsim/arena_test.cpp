@@ -95,6 +95,32 @@ TEST(ArenaChain, ReleasingASegmentThatIsNoBlockFails) {
     EXPECT_EQ(arena.largestFree(), 0xA000 - 0x200 - 1);
 }
 
+// DOS checks only the signature of the block's own MCB: a damaged one is
+// refused with error 9 and left as it was, while a block behind the damage,
+// which the chain no longer reaches, is still released by its own MCB.
+TEST(ArenaChain, ReleasingABlockLooksAtItsOwnMcbOnly) {
+    Memory mem;
+    MemoryArena arena(mem, 0x200, 0xA000);
+    arena.reset();
+    auto a = arena.allocate(0x10, 0x300);
+    auto b = arena.allocate(0x10, 0x300);
+    auto c = arena.allocate(0x10, 0x300);
+    ASSERT_TRUE(a.ok && b.ok && c.ok);
+    const uint32_t damaged = uint32_t(b.value - 1) << 4;
+    mem.setByte(damaged, 0x00);
+    const std::vector<uint8_t> mcbBefore = mem.bytes(damaged, 16);
+
+    auto refused = arena.release(b.value);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.value, dos_error::invalidBlock);
+    EXPECT_EQ(mem.bytes(damaged, 16), mcbBefore);
+
+    EXPECT_TRUE(arena.release(c.value).ok);
+    EXPECT_EQ(mem.word((uint32_t(c.value - 1) << 4) + 1), 0) << "the block behind the damage is free";
+    ASSERT_EQ(arena.chain().size(), 1u) << "the chain ends in front of the damaged MCB";
+    EXPECT_EQ(arena.chain()[0].segment(), a.value);
+}
+
 TEST(ArenaChain, GrowingIntoAnAllocatedNeighbourFailsWithWhatIsAvailable) {
     Memory mem;
     MemoryArena arena(mem, 0x200, 0xA000);

@@ -87,7 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"no_multiplex_vector", "--no-multiplex-vector", "devices.com", "x", "E"},
                       OptionCase{"uart", "--uart 3F8:ier=0A,mcr=1F", "devices.com", "u", std::string("\x0A\x1F", 2)},
                       OptionCase{"basic_keyboard", "--basic-keyboard", "kbd.com", "p", "B"},
-                      OptionCase{"masks", "--masks F8,ECh", "masks.com", "", std::string("\xF8\xEC", 2)}),
+                      OptionCase{"masks", "--masks F8,ECh", "masks.com", "", std::string("\xF8\xEC", 2)},
+                      // No secondary: A1h is the NMI mask, which reads FFh.
+                      OptionCase{"xt", "--xt --masks F8,EC", "masks.com", "", std::string("\xF8\xFF", 2)},
+                      OptionCase{"xt_model", "--xt --cpu 386", "devices.com", "c", std::string("N\xFE", 2)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, CpuOptionTrapsWhatTheProcessorLacks) {
@@ -242,7 +245,7 @@ TEST(Cli, MalformedExecutableIsALoadFailure) {
 TEST(Cli, HelpDocumentsOptionsAndSteps) {
     auto r = tool("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"--cpu", "--dos", "--no-config-table", "--basic-keyboard", "--timer", "--masks", "--mouse",
+    for (const char* word : {"--xt", "--cpu", "--dos", "--no-config-table", "--basic-keyboard", "--timer", "--masks", "--mouse",
                              "--multiplex", "--uart", "--session", "--step", "run PROGRAM", "idle N", "key-at",
                              "irq-every", "routine VECTOR", "show vectors", "show memory", "Exit status"})
         EXPECT_NE(r.output.find(word), std::string::npos) << word;

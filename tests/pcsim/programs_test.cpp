@@ -153,6 +153,57 @@ TEST(Programs, ArbitraryBytesEndWithinTheBudget) {
 namespace pcsim {
 namespace {
 
+// Where standard output leads, as 4400h reports it and as writes through
+// handle 1, 02h and 09h find it; handle 2 stays the console throughout and
+// carries the fixture's reports.
+std::string Report(uint8_t carry, uint16_t word) { return {char(carry), char(word & 0xFF), char(word >> 8)}; }
+
+struct StandardOutputCase {
+    const char* name;
+    StandardOutput out;
+    std::string wordBefore;  // 4400h on handle 1 before any write
+    std::string written;     // 40h on handle 1
+    bool onConsole;          // "AB" and "CD" shown
+    std::string redirected;  // what NUL or the file took
+    std::string wordAfter;   // 4400h on handle 1 after the writes
+};
+
+void PrintTo(const StandardOutputCase& c, std::ostream* out) { *out << c.name; }
+
+class StandardOutputs : public ::testing::TestWithParam<StandardOutputCase> {};
+
+TEST_P(StandardOutputs, DeviceWordAndWhereTheBytesGo) {
+    const StandardOutputCase& c = GetParam();
+    Machine m;
+    RunOptions o;
+    o.program = test::fixture("stdout.com");
+    o.standardOutput = c.out;
+    auto r = m.run(o);
+    ASSERT_EQ(r.ending, Ending::Exit) << r.describe();
+    const std::string handle2 = Report(0, 0x80D3);
+    const std::string handle7 = Report(1, 6);
+    const std::string ab = c.onConsole ? "AB" : "";
+    const std::string cd = c.onConsole ? "CD" : "";
+    EXPECT_EQ(r.console, c.wordBefore + handle2 + handle7 + ab + c.written + cd + c.wordAfter);
+    EXPECT_EQ(r.redirected, c.redirected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirections, StandardOutputs,
+                         ::testing::Values(StandardOutputCase{"Console", StandardOutput::Console, Report(0, 0x80D3),
+                                                              Report(0, 2), true, "", Report(0, 0x80D3)},
+                                           // NUL: a character device without the console bits.
+                                           StandardOutputCase{"Nul", StandardOutput::Nul, Report(0, 0x8084),
+                                                              Report(0, 2), false, "ABCD", Report(0, 0x8084)},
+                                           // A file on C:: bit 7 clear, drive 2 (so bit 1 set), bit 6 until written.
+                                           StandardOutputCase{"File", StandardOutput::File, Report(0, 0x0042),
+                                                              Report(0, 2), false, "ABCD", Report(0, 0x0002)},
+                                           // Closed: error 6 for 4400h and 40h; 02h and 09h write nowhere.
+                                           StandardOutputCase{"Closed", StandardOutput::Closed, Report(1, 6),
+                                                              Report(1, 6), false, "", Report(1, 6)}),
+                         [](const ::testing::TestParamInfo<StandardOutputCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST(SmallerDosFunctions, OutputPspStatusAndInt27h) {
     Machine m;
     auto r = test::runFixture(m, "misc.com");

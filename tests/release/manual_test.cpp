@@ -1,7 +1,8 @@
 // docs/VELOTAR.TXT, the manual that goes into the DOS archive: plain code
 // page 437 text that TYPE VELOTAR.TXT | MORE shows well, a description of
 // every switch and errorlevel of both programs, taken from the programs' own
-// tables, the surprises a new user meets, and the version, licence and
+// tables, the memory each program needs as the build lays it out (also in
+// the README), the surprises a new user meets, and the version, licence and
 // history, the version taken from the project's (VELOTAR_VERSION). And
 // CHANGES.md, the history, with that version first.
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "companion/switches.h"
 #include "control/fatal_message.h"
 #include "dos_text.h"
+#include "support/build_outputs.h"
 
 namespace {
 
@@ -113,8 +115,8 @@ TEST(Manual, DescribesEverySwitchOfVeloctl)
     }
 }
 
-// VELOTAR: 0 for every ending with a text or a report, FatalMessage's
-// index for the conditions found in the system; VELOCTL: its own levels.
+// VELOTAR: 0 for every ending with a text or a report, FatalExit's
+// code for the conditions found in the system; VELOCTL: its own levels.
 // Neither has a level 4 any more: no processor is refused.
 TEST(Manual, ListsEveryErrorlevel)
 {
@@ -199,6 +201,45 @@ TEST(History, BeginsWithTheProjectsVersion)
     const std::size_t heading = history.find("\n## ");
     ASSERT_NE(heading, std::string::npos) << "no version heading";
     EXPECT_EQ(history.substr(heading + 4, std::string(VELOTAR_VERSION).size() + 1), VELOTAR_VERSION " ");
+}
+
+// The text with every run of blanks and line ends as one blank, so that a
+// phrase is found wherever the lines wrap.
+std::string Flowing(const std::string& text)
+{
+    std::string flowing;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\r' || c == '\n';
+        if (!blank) {
+            flowing += c;
+        } else if (!flowing.empty() && flowing.back() != ' ') {
+            flowing += ' ';
+        }
+    }
+    return flowing;
+}
+
+// What DOS gives a program of ours, in whole KB: the PSP, then the image,
+// .bss and stack up to the top of the stack (the header asks for no more).
+unsigned NeededKilobytes(const velotar::test::VelotarMap& map)
+{
+    return (0x100 + map.At("__stack_top") + 1023) / 1024;
+}
+
+TEST(Manual, GivesTheMemoryEachProgramNeeds)
+{
+    const std::string velotar = std::to_string(NeededKilobytes(velotar::test::Map())) + " KB";
+    const std::string veloctl = std::to_string(NeededKilobytes(velotar::test::VeloctlMap())) + " KB";
+    const std::string manual = Flowing(Manual());
+    const std::string readme = Flowing(ReadFile(README_TEXT));
+    for (const std::string& phrase : {velotar + " of free memory to start", "upper memory block of " + velotar,
+                                      "needs " + veloctl + " of free memory while it runs"}) {
+        EXPECT_NE(manual.find(phrase), std::string::npos) << "the manual does not say: " << phrase;
+    }
+    for (const std::string& phrase : {"It needs " + velotar + " to start", "block as small as " + velotar,
+                                      "it needs " + veloctl + " of free memory while it runs"}) {
+        EXPECT_NE(readme.find(phrase), std::string::npos) << "the README does not say: " << phrase;
+    }
 }
 
 }  // namespace

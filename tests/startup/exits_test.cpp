@@ -1,6 +1,6 @@
-// The ways the program ends without a prompt: FatalExit's four messages
-// with exit codes 1-3 or the terminate entry for 0, and the entry stub's
-// refusal of DOS 1, on every processor.
+// The ways the program ends without a prompt: FatalExit's three messages
+// with exit codes 1-3, and the entry stub's refusal of DOS 1 through the
+// terminate entry, on every processor.
 #include <gtest/gtest.h>
 
 #include "resident/resident_block.h"

@@ -26,6 +26,12 @@ const VelotarMap& Map()
     return map;
 }
 
+const VelotarMap& VeloctlMap()
+{
+    static const VelotarMap map{VELOCTL_MAP};
+    return map;
+}
+
 std::uint16_t SymbolOffset(const std::string& name)
 {
     return static_cast<std::uint16_t>(Map().At(name));

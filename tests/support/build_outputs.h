@@ -1,5 +1,5 @@
-// What the build made for the tests: VELOTAR.EXE, its linker map, and the
-// notice text the program carries (resident/notice.txt). The paths are
+// What the build made for the tests: VELOTAR.EXE and VELOCTL.EXE, their
+// linker maps, and the notice text the program carries (resident/notice.txt). The paths are
 // compiled into the test support alone; suites ask for them here.
 #pragma once
 
@@ -21,6 +21,9 @@ const std::filesystem::path& VeloctlExe();
 
 // The linker map written beside VELOTAR.EXE, read once.
 const VelotarMap& Map();
+
+// The linker map written beside VELOCTL.EXE, read once.
+const VelotarMap& VeloctlMap();
 
 // The offset of a symbol in the program's segment; throws std::out_of_range
 // when the map does not name it.

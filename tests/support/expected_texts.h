@@ -58,6 +58,15 @@ inline const std::string kSwitchErrorText =
     "An error was detected in the command line switches. Start the program with no\r\n"
     "switches to see the proper format and allowable values for the command line.\r\n\r\n";
 
+// The two conflict messages of the port switches: /0 after /Aaaa (97 bytes)
+// and /Aaaa after /0 (100 bytes), each shown with the prompt.
+inline const std::string kNoPortIgnoredMessage =
+    "\a\r\nYou cannot use the \"/0\" switch with the \"/Aaaa\" switch. The \"/0\"\r\n"
+    "switch is being ignored.\r\n\r\n";
+inline const std::string kAddressIgnoredMessage =
+    "\a\r\nYou cannot use the \"/Aaaa\" switch with the \"/0\" switch. The \"/Aaaa\"\r\n"
+    "switch is being ignored.\r\n\r\n";
+
 // The installer's texts for a pair short of an IRQ and for one IRQ named twice.
 inline const std::string kMissingIrqText = "Program aborted...you must specify two valid interrupts.\r\n";
 inline const std::string kRepeatedIrqText = "Program aborted...you must specify two different interrupts.\r\n";
@@ -89,14 +98,15 @@ inline std::string Prompted(const std::string& message)
     return message + kPromptTail;
 }
 
-// The FatalMessage entries as PrintString writes them (without the "$").
+// The texts that end VELOTAR without a prompt, as PrintString writes them
+// (without the "$"): the entry stub's refusal of DOS 1, then FatalExit's.
 inline const std::string kFatalOldDos = "\r\nVelotar requires dos 2.0 or later!\r\n";
 inline const std::string kFatalAlreadyInstalled = "\r\nA copy of Velotar is already installed!\r\n";
 inline const std::string kFatalNoIdentifier = "\r\nVelotar was not installed. Too many TSRs are installed.\r\n";
 inline const std::string kFatalNotInstalled =
     "\r\nVelotar was not deleted. No running version of Velotar was detected.\r\n";
 
-// A FatalMessage entry by its index in the table (0-3).
+// One of them by number: 0 the refusal of DOS 1, 1-3 by exit code.
 inline const std::string& FatalText(unsigned index)
 {
     static const std::array<const std::string*, 4> texts = {&kFatalOldDos, &kFatalAlreadyInstalled, &kFatalNoIdentifier,

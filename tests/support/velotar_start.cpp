@@ -23,6 +23,7 @@ pcsim::RunOptions OptionsOf(const VelotarStart& start)
     options.noEnvironment = start.noEnvironment;
     options.environmentBlock = start.environmentBlock;
     options.dosPath = start.dosPath;
+    options.standardOutput = start.standardOutput;
     options.budget = start.budget;
     return options;
 }
@@ -43,6 +44,7 @@ pcsim::RunResult Run(pcsim::Machine& machine, const VelotarStart& start)
     start.atEntry(machine, loaded.psp);
     pcsim::RunResult result = machine.resume(start.budget);
     result.console = loaded.console + result.console;
+    result.redirected = loaded.redirected + result.redirected;
     result.psp = loaded.psp;
     return result;
 }

@@ -26,6 +26,8 @@ struct VelotarStart {
     bool noEnvironment = false;
     std::optional<std::vector<std::uint8_t>> environmentBlock = std::nullopt;
     std::string dosPath = {};
+    // Where handle 1 leads: the console, or a redirection to NUL or a file.
+    pcsim::StandardOutput standardOutput = pcsim::StandardOutput::Console;
     std::vector<pcsim::Key> keys = {};  // pressed whenever the program waits for a key
     std::uint64_t budget = pcsim::kDefaultBudget;
     // Called once the program is loaded, before its first instruction but

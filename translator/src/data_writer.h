@@ -22,7 +22,6 @@ public:
 
     bool InCode() const { return code_; }
     bool InDroppedSection() const { return dropped_; }
-    const std::string& Section() const { return section_; }
 
     // A directive's section name: ".text" for ".text", the first argument of ".section".
     static std::string SectionOf(const Statement& directive);

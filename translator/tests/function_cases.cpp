@@ -34,6 +34,17 @@ uint32_t MinMax(u16 a, u16 b, u16 c, u16 d)
     return static_cast<u32>(hi) << 16 | lo;
 }
 
+// Several bits tested at once, as a value behind a second condition: clang
+// folds both into BIC, BIS and TST and reads Z out of the status word (the
+// test of a device word for "character device with console output").
+NOINLINE u32 WordAndFlag(u16 word, u16 flag) { return static_cast<u32>(flag) << 16 | word; }
+uint32_t AllBitsSetUnlessFailed(u16 a, u16 b, u16, u16)
+{
+    const u32 result = WordAndFlag(a, b);
+    const bool failed = static_cast<u16>(result >> 16) != 0;
+    return !failed && (static_cast<u16>(result) & 0x82) == 0x82;
+}
+
 // ---- 32-bit arithmetic: ADDC and SUBC through the carry ----------------------
 uint32_t Add32(u16 a, u16 b, u16 c, u16 d) { return (static_cast<u32>(b) << 16 | a) + (static_cast<u32>(d) << 16 | c); }
 uint32_t Sub32(u16 a, u16 b, u16 c, u16 d) { return (static_cast<u32>(b) << 16 | a) - (static_cast<u32>(d) << 16 | c); }
@@ -236,6 +247,7 @@ extern "C" const FunctionCase kFunctionCases[] = {
     {"SignedBetween", SignedBetween},
     {"ByteLessThan", ByteLessThan},
     {"MinMax", MinMax},
+    {"AllBitsSetUnlessFailed", AllBitsSetUnlessFailed},
     {"Add32", Add32},
     {"Sub32", Sub32},
     {"Less32", Less32},

@@ -52,7 +52,9 @@ public:
     Result allocate(uint16_t paragraphs, uint16_t owner);
     // The largest free block, whole (the loader's allocation).
     Result allocateLargest(uint16_t owner);
-    // int 21h 49h.  Adjacent free blocks are merged.
+    // int 21h 49h.  Only the MCB in front of the segment is looked at, as
+    // DOS does: a damaged signature there is error 9.  Adjacent free blocks
+    // are merged.
     Result release(uint16_t segment);
     // int 21h 4Ah.  On failure `largest` holds the most the block can have.
     Result resize(uint16_t segment, uint16_t paragraphs);

@@ -71,7 +71,8 @@ enum class MultiplexVector {
     Empty,       // 0000:0000
 };
 
-// The 8259As' mask registers at power-on (bit n masks line n of that chip).
+// The 8259As' mask registers at power-on (bit n masks line n of that chip;
+// `secondary` plays no part on the XT board).
 // A real AT BIOS masks the lines it has no use for; DOSBox's BIOS leaves
 // F8h (IRQ 0-2 open) and EEh (IRQ 8 and 12 open).
 struct InterruptMasks {
@@ -79,7 +80,22 @@ struct InterruptMasks {
     uint8_t secondary = 0x00;
 };
 
+// The devices on the board around the processor that differ between the
+// machine classes.
+enum class Board {
+    // Two 8259As: the primary at 20h/21h, the secondary at A0h/A1h
+    // cascaded into the primary's line 2; a card raising the bus's IRQ 2
+    // pin reaches IRQ 9.
+    At,
+    // The PC and the XT: one 8259A at 20h/21h, on which IRQ 2 is a line
+    // of its own; IRQ 8-15 do not exist.  Ports A0h-BFh are the NMI mask
+    // register, a write-only latch (bit 7 enables NMI) that reads FFh and
+    // holds 80h at power-on; vectors 70h-77h are empty.
+    Xt,
+};
+
 struct MachineConfig {
+    Board board = Board::At;
     CpuKind cpu = CpuKind::i386;
     // With cpu 8086 or 286, an instruction that processor lacks ends the
     // run before it executes, as a Fault with vector 06h whose `error`
@@ -112,5 +128,17 @@ struct MachineConfig {
     // The DOS BREAK state at power-on.
     bool breakOn = false;
 };
+
+// An IBM PC/XT: the XT board, an 8088 (the 8086 class) and the XT's model
+// byte FEh in the int 15h C0h table.  The first PC and XT BIOSes have no
+// C0h at all: `systemConfig.supported = false` for those.
+inline MachineConfig xtMachine() {
+    MachineConfig config;
+    config.board = Board::Xt;
+    config.cpu = CpuKind::i8086;
+    config.systemConfig.model = 0xFE;
+    config.systemConfig.submodel = 0x00;
+    return config;
+}
 
 }  // namespace pcsim

@@ -41,6 +41,12 @@ namespace pcsim {
 
 inline constexpr uint64_t kDefaultBudget = 20'000'000;
 
+// Where the program's standard output (handle 1) leads, as a command line's
+// redirection leaves it: the console, "> NUL", "> FILE" (a file on drive
+// C:), or a handle its parent closed.  Functions 02h, 06h and 09h write
+// there too; handle 2 stays the console.
+enum class StandardOutput { Console, Nul, File, Closed };
+
 struct RunOptions {
     // The program: a file, or its bytes in `image` (then `program` only
     // names it).  MZ is recognised by its signature; anything else loads
@@ -69,6 +75,7 @@ struct RunOptions {
     // The path DOS 3+ puts after the environment; default "C:\" followed by
     // the upper-cased file name.
     std::string dosPath;
+    StandardOutput standardOutput = StandardOutput::Console;
     uint64_t budget = kDefaultBudget;
 };
 
@@ -128,7 +135,8 @@ public:
 
     // ---- Console -------------------------------------------------------
     // Every byte written to the console since power-on: int 21h 02h, 06h,
-    // 09h and 40h to handles 1 and 2, DOS's ^C echoes, int 29h and int 10h
+    // 09h and 40h to a handle on CON (1 unless redirected, 2), DOS's ^C
+    // echoes, int 29h and int 10h
     // AH=0Eh.
     const std::string& console() const;
 
@@ -159,6 +167,9 @@ public:
     // ---- Devices -------------------------------------------------------
     PicState pic() const;
     Pic& picDevice();
+    // The XT board's NMI mask latch (ports A0h-BFh) as last written; none
+    // on an AT.
+    std::optional<uint8_t> nmiMask() const;
     // The UART at `base`, or nullptr.
     Uart* uart(uint16_t base);
     // The UART at `base` signals an event; it raises the UART's IRQ line when

@@ -1,6 +1,8 @@
-// Two 8259A programmable interrupt controllers as wired in an AT: the
+// The 8259A programmable interrupt controllers.  As wired in an AT: the
 // primary at ports 20h/21h (IRQ 0-7, vectors 08h-0Fh), the secondary at
 // A0h/A1h (IRQ 8-15, vectors 70h-77h) cascaded into the primary's line 2.
+// As wired in a PC or XT: the primary alone, its line 2 a line like the
+// others, nothing at A0h/A1h.
 //
 // Modelled: the request (IRR), in-service (ISR) and mask (IMR) registers;
 // fixed priority (line 0 highest); edge requests latched in IRR until the
@@ -26,7 +28,8 @@
 
 namespace pcsim {
 
-// The ports the pair answers on, and the vector bases the BIOS programs.
+// The ports the controllers answer on (A0h and A1h only on an AT), and the
+// vector bases the BIOS programs.
 inline constexpr uint16_t picPrimaryCommandPort = 0x20;
 inline constexpr uint16_t picPrimaryMaskPort = 0x21;
 inline constexpr uint16_t picSecondaryCommandPort = 0xA0;
@@ -37,12 +40,6 @@ inline constexpr uint8_t picSecondaryVectorBase = 0x70;
 // The vector the BIOS gives line 0-15.
 constexpr uint8_t vectorOfIrq(int line) {
     return uint8_t(line < 8 ? picPrimaryVectorBase + line : picSecondaryVectorBase + (line - 8));
-}
-
-// True for the four ports above.
-constexpr bool isPicPort(uint16_t port) {
-    return port == picPrimaryCommandPort || port == picPrimaryMaskPort || port == picSecondaryCommandPort ||
-           port == picSecondaryMaskPort;
 }
 
 struct PicChipState {
@@ -78,7 +75,6 @@ public:
     explicit PicChip(uint8_t vectorBase) { state_.vectorBase = vectorBase; }
 
     void request(int line) { state_.irr |= uint8_t(1u << line); }
-    void cancel(int line) { state_.irr &= uint8_t(~(1u << line)); }
 
     // The highest-priority unmasked request that is not blocked by an
     // equal or higher level in service; `cascadeInput` is the INT output
@@ -106,14 +102,24 @@ private:
     bool single_ = false;
 };
 
-// The pair, with the AT's wiring.
+// How the controllers are wired.
+enum class PicWiring {
+    Cascaded,  // the AT's pair
+    Single,    // the PC's and XT's one chip
+};
+
+// The controllers of one board.
 class Pic {
 public:
-    Pic() : primary_(picPrimaryVectorBase), secondary_(picSecondaryVectorBase) {}
+    explicit Pic(PicWiring wiring = PicWiring::Cascaded);
 
-    // A device raises line 0-15.  Line 2 is the cascade on an AT: a card
-    // raising the bus's IRQ 2 pin reaches the secondary's line 1 (IRQ 9),
-    // and that is what raising 2 does here.
+    PicWiring wiring() const { return wiring_; }
+    bool cascaded() const { return wiring_ == PicWiring::Cascaded; }
+
+    // A device raises a line.  On an AT, 0-15, and line 2 is the cascade:
+    // a card raising the bus's IRQ 2 pin reaches the secondary's line 1
+    // (IRQ 9), and that is what raising 2 does here.  On a single chip,
+    // 0-7, line 2 included; 8-15 do not exist and raise nothing.
     void raise(int line);
     // True while the primary's INT output is asserted.
     bool interruptPending() const;
@@ -121,6 +127,10 @@ public:
     // Call only when interruptPending().
     uint8_t acknowledge(int* irqOut = nullptr);
 
+    // Whether the controllers answer at `port`: 20h and 21h, and on an AT
+    // A0h and A1h.
+    bool decodes(uint16_t port) const;
+    // A port the controllers do not decode reads FFh; a write to one is lost.
     uint8_t read(uint16_t port) const;
     void write(uint16_t port, uint8_t value);
 
@@ -129,12 +139,15 @@ public:
     const std::vector<UnmodelledCommand>& unmodelledCommands() const { return unmodelled_; }
 
     PicChip& primary() { return primary_; }
+    // Without the secondary (a single chip), this one is never requested,
+    // never decoded, and shows IMR FFh: no line of it can interrupt.
     PicChip& secondary() { return secondary_; }
     // IRR of the primary shows line 2 while the secondary's output is up.
     PicState state() const;
 
 private:
-    bool secondaryOutput() const { return secondary_.pendingLine().has_value(); }
+    bool secondaryOutput() const { return cascaded() && secondary_.pendingLine().has_value(); }
+    PicWiring wiring_;
     PicChip primary_;
     PicChip secondary_;
     std::vector<UnmodelledCommand> unmodelled_;

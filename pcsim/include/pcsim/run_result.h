@@ -31,6 +31,7 @@ struct RunResult {
     TerminateVia via = TerminateVia::None;
     uint8_t faultVector = 0;
     std::string console;        // bytes written to the console during this run
+    std::string redirected;     // bytes written to a redirected standard output (the file's, or NUL's)
     uint64_t instructions = 0;  // instructions executed during this run
     uint16_t psp = 0;           // segment of the program's PSP
     FarPtr stoppedAt{};         // CS:IP where the run stopped (Fault: the frame's return address)
