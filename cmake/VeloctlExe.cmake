@@ -1,21 +1,39 @@
 # Builds VELOCTL.EXE, the companion program, with VELOTAR.EXE's toolchain and
-# linker-script technique (cmake/VelotarExe.cmake): its own sources in
-# companion/, and the pieces it shares with VELOTAR.EXE from the layers below
-# (the entry stub, the identifier search, console output, the machine class
-# and the machine routines), whose objects are built once for both. Like
-# VELOTAR.EXE it is 8086 code throughout.
+# linker-script technique (cmake/VelotarExe.cmake): its own layer,
+# companion/, on the shared layers common/ (the entry stub, the identifier
+# search, console output, the machine class and the legal lines) and
+# machine/ (the machine routines), whose objects are built once for both.
+# Like VELOTAR.EXE it is 8086 code throughout.
 
-file(GLOB veloctl_sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/companion/*.asm
-    ${CMAKE_SOURCE_DIR}/companion/*.cpp
-    ${CMAKE_SOURCE_DIR}/machine/*.asm
-    ${CMAKE_SOURCE_DIR}/machine/*.cpp)
-list(APPEND veloctl_sources
-    ${CMAKE_SOURCE_DIR}/control/entry.asm
-    ${CMAKE_SOURCE_DIR}/control/identifier_search.cpp
-    ${CMAKE_SOURCE_DIR}/console/console_writer.cpp
-    ${CMAKE_SOURCE_DIR}/config/machine_class.cpp
-    ${CMAKE_SOURCE_DIR}/config/legal_irq.cpp)
+velotar_program_sources(veloctl_sources
+    LAYERS companion common machine
+    LINK_ORDER
+        companion/blaster_advice.cpp
+        companion/blaster_decoder.cpp
+        companion/blaster_report.cpp
+        companion/blaster_variable.cpp
+        companion/card_probe.cpp
+        companion/card_probe_report.cpp
+        companion/command_line.cpp
+        companion/copy_status.cpp
+        companion/irq_table.cpp
+        companion/memory_owner.cpp
+        companion/old_dos_message.cpp
+        companion/output.cpp
+        companion/program_entry.cpp
+        companion/signature.asm
+        companion/usage.cpp
+        machine/bios_calls.asm
+        machine/dos_calls.asm
+        machine/far_memory.asm
+        machine/memory_functions.cpp
+        machine/multiplex_call.asm
+        machine/processor.asm
+        common/entry.asm
+        common/identifier_search.cpp
+        common/console_writer.cpp
+        common/machine_class.cpp
+        common/legal_irq.cpp)
 velotar_dos_objects(veloctl_objects ${veloctl_sources} ${MSP430_RUNTIME_SOURCES})
 set(VELOCTL_OBJECT_LIST ${VELOTAR_DOS_DIR}/veloctl_objects.list)
 velotar_write_object_list(${VELOCTL_OBJECT_LIST} ${veloctl_objects})

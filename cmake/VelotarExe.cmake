@@ -17,12 +17,15 @@ list(APPEND MSP430_CXX_FLAGS -I${VELOTAR_DOS_DIR})
 # The same version for scripts/release.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/velotar_version.txt CONTENT "@PROJECT_VERSION@\n" @ONLY)
 
-# Includes point downward only: machine < resident < console < config <
-# control < companion (VELOCTL, above them all). The build stops at the first
-# upward include.
-set(VELOTAR_LAYERS machine resident console config control companion)
+# The layers. Both programs build on the shared ones: machine < resident <
+# common. Above them each program has its own: VELOTAR console < config <
+# control, VELOCTL companion. Includes point downward only, never into
+# another program's layers; the build stops at the first that does not.
+set(VELOTAR_SHARED_LAYERS machine resident common)
+set(VELOTAR_PROGRAM_LAYERS "console,config,control" companion)
 set(velotar_layer_globs)
-foreach(layer IN LISTS VELOTAR_LAYERS)
+string(REPLACE "," ";" velotar_all_layers "${VELOTAR_SHARED_LAYERS};${VELOTAR_PROGRAM_LAYERS}")
+foreach(layer IN LISTS velotar_all_layers)
     list(APPEND velotar_layer_globs
         ${CMAKE_SOURCE_DIR}/${layer}/*.h ${CMAKE_SOURCE_DIR}/${layer}/*.cpp
         ${CMAKE_SOURCE_DIR}/${layer}/*.asm ${CMAKE_SOURCE_DIR}/${layer}/*.inc)
@@ -31,8 +34,8 @@ file(GLOB velotar_layer_files CONFIGURE_DEPENDS ${velotar_layer_globs})
 set(VELOTAR_INCLUDE_CHECK ${VELOTAR_DOS_DIR}/include_direction.stamp)
 add_custom_command(
     OUTPUT ${VELOTAR_INCLUDE_CHECK}
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} "-DLAYERS=${VELOTAR_LAYERS}"
-            -DSTAMP=${VELOTAR_INCLUDE_CHECK}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} "-DLAYERS=${VELOTAR_SHARED_LAYERS}"
+            "-DPROGRAMS=${VELOTAR_PROGRAM_LAYERS}" -DSTAMP=${VELOTAR_INCLUDE_CHECK}
             -P ${CMAKE_SOURCE_DIR}/cmake/IncludeDirection.cmake
     DEPENDS ${velotar_layer_files} ${CMAKE_SOURCE_DIR}/cmake/IncludeDirection.cmake
     COMMENT "Checking that includes point downward"
@@ -105,18 +108,88 @@ function(velotar_dos_objects out_var)
     set(${out_var} ${objects} PARENT_SCOPE)
 endfunction()
 
-file(GLOB velotar_sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/resident/*.asm
-    ${CMAKE_SOURCE_DIR}/control/*.asm
-    ${CMAKE_SOURCE_DIR}/config/*.asm
-    ${CMAKE_SOURCE_DIR}/console/*.asm
-    ${CMAKE_SOURCE_DIR}/machine/*.asm
-    ${CMAKE_SOURCE_DIR}/control/*.cpp
-    ${CMAKE_SOURCE_DIR}/config/*.cpp
-    ${CMAKE_SOURCE_DIR}/console/*.cpp
-    ${CMAKE_SOURCE_DIR}/machine/*.cpp)
-# The offsets generator is compiled only for its constants.
-list(FILTER velotar_sources EXCLUDE REGEX "/console/console_offsets\\.cpp$")
+# velotar_program_sources(<var> LAYERS <folder>... LINK_ORDER <source>...):
+# every .asm and .cpp source of a program's layer folders (the offset
+# generators, *_offsets.cpp, left out), in link order. The folders decide
+# what a program is made of; the link order, paths from the source
+# directory, only decides where each object's sections land in the image,
+# so that moving a source between layers moves no byte. It names each
+# source of the folders once: configuring stops at a source it misses or
+# names twice, and at one it names that no folder holds.
+function(velotar_program_sources out_var)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LAYERS;LINK_ORDER")
+    set(globs)
+    foreach(layer IN LISTS arg_LAYERS)
+        list(APPEND globs ${CMAKE_SOURCE_DIR}/${layer}/*.asm ${CMAKE_SOURCE_DIR}/${layer}/*.cpp)
+    endforeach()
+    file(GLOB found CONFIGURE_DEPENDS ${globs})
+    list(FILTER found EXCLUDE REGEX "_offsets\\.cpp$")
+    set(ordered)
+    foreach(source IN LISTS arg_LINK_ORDER)
+        list(FIND ordered ${CMAKE_SOURCE_DIR}/${source} twice)
+        list(FIND found ${CMAKE_SOURCE_DIR}/${source} at)
+        if(NOT twice EQUAL -1)
+            message(FATAL_ERROR "the link order names ${source} twice")
+        elseif(at EQUAL -1)
+            message(FATAL_ERROR "the link order names ${source}, which none of ${arg_LAYERS} holds")
+        endif()
+        list(APPEND ordered ${CMAKE_SOURCE_DIR}/${source})
+    endforeach()
+    foreach(source IN LISTS found)
+        list(FIND ordered ${source} at)
+        if(at EQUAL -1)
+            file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
+            message(FATAL_ERROR "${relative} is missing from the program's link order")
+        endif()
+    endforeach()
+    set(${out_var} ${ordered} PARENT_SCOPE)
+endfunction()
+
+# VELOTAR.EXE: its own layers and the shared ones.
+velotar_program_sources(velotar_sources
+    LAYERS resident common console config control machine
+    LINK_ORDER
+        config/environment_pass.cpp
+        config/irq_switch.cpp
+        common/legal_irq.cpp
+        common/machine_class.cpp
+        config/number_reader.cpp
+        config/port_switches.cpp
+        config/port_table.cpp
+        config/switch_parser.cpp
+        config/switch_text.cpp
+        console/banner.cpp
+        console/banner_box.cpp
+        console/break_guard.cpp
+        console/break_ignore.asm
+        common/console_writer.cpp
+        console/keyboard.cpp
+        console/notice_line.asm
+        console/work_buffer.cpp
+        control/device_line_mask.cpp
+        common/entry.asm
+        control/exits.cpp
+        control/fatal_message.cpp
+        common/identifier_search.cpp
+        control/installation_report.cpp
+        control/installer.cpp
+        control/program_entry.cpp
+        control/remover.cpp
+        control/secondary_ports.cpp
+        control/serial_port.cpp
+        control/startup.cpp
+        machine/bios_calls.asm
+        machine/dos_calls.asm
+        machine/far_memory.asm
+        machine/memory_functions.cpp
+        machine/multiplex_call.asm
+        machine/processor.asm
+        resident/controller_access.asm
+        resident/mask_follower.asm
+        resident/mouse_gate.asm
+        resident/multiplex_service.asm
+        resident/redirect_handler.asm
+        resident/resident_block.asm)
 velotar_dos_objects(velotar_objects ${velotar_sources} ${MSP430_RUNTIME_SOURCES})
 
 # velotar_write_object_list(<file> <object>...): a program's objects in link

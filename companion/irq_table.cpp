@@ -5,10 +5,10 @@
 // IRQ  Vector  Handler    Mask    In service  Owner
 //  10  72h     0C52:0022  masked  no          VELOTAR
 //                                             redirected to IRQ 5 by Velotar
+#include "common/machine_class.h"
 #include "companion/companion.h"
 #include "companion/memory_owner.h"
 #include "companion/output.h"
-#include "config/config.h"
 #include "machine/interrupt_controllers.h"
 #include "machine/machine.h"
 

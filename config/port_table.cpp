@@ -1,5 +1,6 @@
 // The serial port base addresses of COM1 to COM8, one table per bus. Only the
 // table of the machine's bus (the active one) is read or changed.
+#include "common/machine_class.h"
 #include "config/config.h"
 
 struct PortTable {

@@ -1,4 +1,4 @@
-#include "control/identifier_search.h"
+#include "common/identifier_search.h"
 
 #include "machine/interrupt_vectors.h"
 #include "resident/signature.h"
