@@ -8,27 +8,8 @@
 velotar_program_sources(veloctl_sources
     LAYERS companion common machine
     LINK_ORDER
-        companion/blaster_advice.cpp
-        companion/blaster_decoder.cpp
-        companion/blaster_report.cpp
-        companion/blaster_variable.cpp
-        companion/card_probe.cpp
-        companion/card_probe_report.cpp
-        companion/command_line.cpp
-        companion/copy_status.cpp
-        companion/irq_table.cpp
-        companion/memory_owner.cpp
-        companion/old_dos_message.cpp
-        companion/output.cpp
-        companion/program_entry.cpp
-        companion/signature.asm
-        companion/usage.cpp
-        machine/bios_calls.asm
-        machine/dos_calls.asm
-        machine/far_memory.asm
-        machine/memory_functions.cpp
-        machine/multiplex_call.asm
-        machine/processor.asm
+        companion/
+        machine/
         common/entry.asm
         common/identifier_search.cpp
         common/console_writer.cpp

@@ -108,14 +108,16 @@ function(velotar_dos_objects out_var)
     set(${out_var} ${objects} PARENT_SCOPE)
 endfunction()
 
-# velotar_program_sources(<var> LAYERS <folder>... LINK_ORDER <source>...):
+# velotar_program_sources(<var> LAYERS <folder>... LINK_ORDER <entry>...):
 # every .asm and .cpp source of a program's layer folders (the offset
 # generators, *_offsets.cpp, left out), in link order. The folders decide
-# what a program is made of; the link order, paths from the source
-# directory, only decides where each object's sections land in the image,
-# so that moving a source between layers moves no byte. It names each
-# source of the folders once: configuring stops at a source it misses or
-# names twice, and at one it names that no folder holds.
+# what a program is made of; the link order only decides where each
+# object's sections land in the image, so that moving a source between
+# layers moves no byte. Its entries are sources, as paths from the source
+# directory, or folders ("machine/"), which stand for all of that folder's
+# sources in name order. Together they name each source of the folders
+# once: configuring stops at a source they miss or name twice, and at one
+# that no folder holds.
 function(velotar_program_sources out_var)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LAYERS;LINK_ORDER")
     set(globs)
@@ -125,15 +127,24 @@ function(velotar_program_sources out_var)
     file(GLOB found CONFIGURE_DEPENDS ${globs})
     list(FILTER found EXCLUDE REGEX "_offsets\\.cpp$")
     set(ordered)
-    foreach(source IN LISTS arg_LINK_ORDER)
-        list(FIND ordered ${CMAKE_SOURCE_DIR}/${source} twice)
-        list(FIND found ${CMAKE_SOURCE_DIR}/${source} at)
-        if(NOT twice EQUAL -1)
-            message(FATAL_ERROR "the link order names ${source} twice")
-        elseif(at EQUAL -1)
-            message(FATAL_ERROR "the link order names ${source}, which none of ${arg_LAYERS} holds")
+    foreach(entry IN LISTS arg_LINK_ORDER)
+        if(entry MATCHES "/$")
+            set(sources ${found})
+            list(FILTER sources INCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${entry}[^/]+$")
+            list(SORT sources)
+        else()
+            set(sources ${CMAKE_SOURCE_DIR}/${entry})
         endif()
-        list(APPEND ordered ${CMAKE_SOURCE_DIR}/${source})
+        foreach(source IN LISTS sources)
+            list(FIND ordered ${source} twice)
+            list(FIND found ${source} at)
+            if(NOT twice EQUAL -1)
+                message(FATAL_ERROR "the link order names ${source} twice")
+            elseif(at EQUAL -1)
+                message(FATAL_ERROR "the link order names ${source}, which none of ${arg_LAYERS} holds")
+            endif()
+            list(APPEND ordered ${source})
+        endforeach()
     endforeach()
     foreach(source IN LISTS found)
         list(FIND ordered ${source} at)
@@ -178,18 +189,8 @@ velotar_program_sources(velotar_sources
         control/secondary_ports.cpp
         control/serial_port.cpp
         control/startup.cpp
-        machine/bios_calls.asm
-        machine/dos_calls.asm
-        machine/far_memory.asm
-        machine/memory_functions.cpp
-        machine/multiplex_call.asm
-        machine/processor.asm
-        resident/controller_access.asm
-        resident/mask_follower.asm
-        resident/mouse_gate.asm
-        resident/multiplex_service.asm
-        resident/redirect_handler.asm
-        resident/resident_block.asm)
+        machine/
+        resident/)
 velotar_dos_objects(velotar_objects ${velotar_sources} ${MSP430_RUNTIME_SOURCES})
 
 # velotar_write_object_list(<file> <object>...): a program's objects in link
