@@ -89,7 +89,7 @@ void WriteIrqTable(const CopyStatus& copy)
 {
     const bool twoControllers = machineClass.twoControllers == kFlagOn;
     const ControllerRegisters registers = ReadControllers(twoControllers);
-    const u8 lines = twoControllers ? 16 : 8;
+    const u8 lines = twoControllers ? kIrqLines : kFirstSecondaryIrq;
     Write(kHeading);
     for (u8 irq = 0; irq < lines; ++irq) {
         WriteLine(irq, registers, copy);

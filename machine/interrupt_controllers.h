@@ -30,6 +30,7 @@ inline constexpr u8 kNonSpecificEoi = 0x20;
 // the primary's line 2. The BIOS gives the primary's lines vectors 08h-0Fh,
 // the secondary's 70h-77h.
 inline constexpr u8 kFirstSecondaryIrq = 8;
+inline constexpr u8 kIrqLines = 16;
 inline constexpr u8 kPrimaryVectorBase = 0x08;
 inline constexpr u8 kSecondaryVectorBase = 0x70;
 
