@@ -1,7 +1,8 @@
 # Builds VELOCTL.EXE, the companion program, with VELOTAR.EXE's toolchain and
 # linker-script technique (cmake/VelotarExe.cmake): its own layer,
 # companion/, on the shared layers common/ (the entry stub, the identifier
-# search, console output, the machine class and the legal lines) and
+# search, console output, the machine class, the legal lines and the serial
+# port table) and
 # machine/ (the machine routines), whose objects are built once for both.
 # Like VELOTAR.EXE it is 8086 code throughout.
 
@@ -14,7 +15,8 @@ velotar_program_sources(veloctl_sources
         common/identifier_search.cpp
         common/console_writer.cpp
         common/machine_class.cpp
-        common/legal_irq.cpp)
+        common/legal_irq.cpp
+        common/port_table.cpp)
 velotar_dos_objects(veloctl_objects ${veloctl_sources} ${MSP430_RUNTIME_SOURCES})
 set(VELOCTL_OBJECT_LIST ${VELOTAR_DOS_DIR}/veloctl_objects.list)
 velotar_write_object_list(${VELOCTL_OBJECT_LIST} ${veloctl_objects})

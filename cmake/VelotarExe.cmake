@@ -166,7 +166,7 @@ velotar_program_sources(velotar_sources
         common/machine_class.cpp
         config/number_reader.cpp
         config/port_switches.cpp
-        config/port_table.cpp
+        common/port_table.cpp
         config/switch_parser.cpp
         config/switch_text.cpp
         console/banner.cpp

@@ -45,5 +45,6 @@ BlasterSettings DecodeBlaster(const BlasterVariable& variable);
 
 // blaster_advice.cpp: how a game that offers only IRQ 5 or 7 reaches a card
 // on hardwareIrq. blaster, when given with a well-formed I, is repeated in
-// the advice with the game's IRQ put in.
-void WriteVelotarAdvice(u8 hardwareIrq, const BlasterVariable* blaster, const BlasterSettings* settings);
+// the advice with the game's IRQ put in, and with the card's own base in its
+// A word when cardBase is not 0 (the card was asked and found there).
+void WriteVelotarAdvice(u8 hardwareIrq, const BlasterVariable* blaster, const BlasterSettings* settings, u16 cardBase);

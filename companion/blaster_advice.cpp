@@ -17,19 +17,56 @@ void WritePair(u8 hardwareIrq, u8 softwareIrq)
     WriteDecimal(softwareIrq);
 }
 
-// The value with the I word's number replaced by the game's IRQ.
-void WriteBlasterForGame(const BlasterVariable& blaster, const BlasterSetting& irq, u8 gameIrq)
+// One word of the value put in place of another: its letter, then value.
+struct Replacement {
+    u16 word;
+    u16 wordLength;
+    u16 value;
+    bool hexadecimal;
+};
+
+void WriteReplacement(const BlasterVariable& blaster, const Replacement& replacement)
 {
+    Write(blaster.value + replacement.word, 1);
+    if (replacement.hexadecimal) {
+        WriteHex(replacement.value, replacement.value > 0xFFF ? 4 : 3);
+    } else {
+        WriteDecimal(replacement.value);
+    }
+}
+
+// The value with the I word's number replaced by the game's IRQ and, when
+// the card was found at another base, the A word's by the card's.
+void WriteBlasterForGame(const BlasterVariable& blaster, const BlasterSettings& settings, u8 gameIrq, u16 cardBase)
+{
+    Replacement replacements[2];
+    u16 count = 0;
+    replacements[count++] = Replacement{settings.irq.word, settings.irq.wordLength, gameIrq, false};
+    if (cardBase != 0 && settings.base.state != SettingState::kMissing) {
+        replacements[count++] = Replacement{settings.base.word, settings.base.wordLength, cardBase, true};
+    }
     Write("SET BLASTER=");
-    Write(blaster.value, static_cast<u16>(irq.word + 1));
-    WriteDecimal(gameIrq);
-    const u16 rest = static_cast<u16>(irq.word + irq.wordLength);
-    Write(blaster.value + rest, static_cast<u16>(blaster.length - rest));
+    u16 position = 0;
+    while (position < blaster.length) {
+        const Replacement* here = nullptr;
+        for (u16 i = 0; i < count; ++i) {
+            if (replacements[i].word == position) {
+                here = &replacements[i];
+            }
+        }
+        if (here != nullptr) {
+            WriteReplacement(blaster, *here);
+            position = static_cast<u16>(position + here->wordLength);
+        } else {
+            Write(blaster.value + position, 1);
+            ++position;
+        }
+    }
 }
 
 }  // namespace
 
-void WriteVelotarAdvice(u8 hardwareIrq, const BlasterVariable* blaster, const BlasterSettings* settings)
+void WriteVelotarAdvice(u8 hardwareIrq, const BlasterVariable* blaster, const BlasterSettings* settings, u16 cardBase)
 {
     // A card's IRQ 2 arrives on line 9 where the second controller is
     // cascaded on line 2.
@@ -62,6 +99,6 @@ void WriteVelotarAdvice(u8 hardwareIrq, const BlasterVariable* blaster, const Bl
         return;
     }
     Write(", in its own set-up or with\r\n");
-    WriteBlasterForGame(*blaster, settings->irq, gameIrq);
+    WriteBlasterForGame(*blaster, *settings, gameIrq, cardBase);
     Write(" for that game.\r\n");
 }

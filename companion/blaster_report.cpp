@@ -85,5 +85,9 @@ void WriteBlasterReport()
         Write("Without a well-formed I value there is no advice for Velotar.\r\n");
         return;
     }
-    WriteVelotarAdvice(static_cast<u8>(settings.irq.value), &blaster, &settings);
+    // Nothing here asked the card: the line is BLASTER's word.
+    Write("BLASTER claims the card raises IRQ ");
+    WriteDecimal(settings.irq.value);
+    Write("; VELOCTL /SB asks the card to confirm it.\r\n");
+    WriteVelotarAdvice(static_cast<u8>(settings.irq.value), &blaster, &settings, 0);
 }

@@ -3,10 +3,11 @@
 //   set: busy), +Eh read-buffer status (bit 7 set: data waiting); reading +Eh
 //   also acknowledges the 8-bit interrupt.
 // With interrupts disabled no timer tick arrives, so every wait counts
-// port reads instead (one ISA access takes about a microsecond).
+// port reads instead (one ISA access takes about a microsecond). The card
+// is watched on every line VELOTAR accepts.
 #include "companion/card_probe.h"
 
-#include "machine/interrupt_controllers.h"
+#include "companion/request_watch.h"
 #include "machine/machine.h"
 
 namespace {
@@ -22,15 +23,8 @@ constexpr u8 kRaiseInterrupt = 0xF2;
 constexpr unsigned kResetPulseReads = 8;  // at least 3 µs
 constexpr unsigned kResetPolls = 2000;
 constexpr unsigned kCommandPolls = 2000;
-constexpr unsigned kRequestPolls = 60000;
-
-// Lines 0 and 1 stay open (timer and keyboard); interrupts are disabled
-// anyway, so nothing is taken while the masks are changed.
-constexpr u16 kProbeMask = 0xFFFC;
-
-constexpr u16 kPrimaryCardLines = (1u << 3) | (1u << 5) | (1u << 7);
-constexpr u16 kOneControllerCascadeLine = 1u << 2;
-constexpr u16 kSecondaryCardLines = (1u << 9) | (1u << 10);
+// The DSP takes its time to raise the interrupt.
+constexpr u16 kRequestPolls = 60000;
 
 u8 ReadCard(u16 base, u16 port)
 {
@@ -70,51 +64,7 @@ bool SendRaiseInterrupt(u16 base)
     return false;
 }
 
-// Step 4: the card lines whose request bit is set now but was not before.
-u16 WaitForRisingRequest(u16 before, u16 lines, bool twoControllers)
-{
-    for (unsigned i = 0; i < kRequestPolls; ++i) {
-        const u16 risen = static_cast<u16>(ReadRequestRegisters(twoControllers) & ~before & lines);
-        if (risen != 0) {
-            return risen;
-        }
-    }
-    return 0;
-}
-
-// Step 5, after +Eh was read: the risen lines whose request fell again.
-u16 WaitForFallingRequest(u16 risen, bool twoControllers)
-{
-    for (unsigned i = 0; i < kRequestPolls; ++i) {
-        const u16 fallen = static_cast<u16>(risen & ~ReadRequestRegisters(twoControllers));
-        if (fallen != 0) {
-            return fallen;
-        }
-    }
-    return 0;
-}
-
-// The line of a single bit; a word with more than one bit is no answer.
-bool SingleLine(u16 bits, u8& irq)
-{
-    if (bits == 0 || (bits & (bits - 1)) != 0) {
-        return false;
-    }
-    irq = 0;
-    while ((bits & 1) == 0) {
-        bits = static_cast<u16>(bits >> 1);
-        ++irq;
-    }
-    return true;
-}
-
 }  // namespace
-
-u16 CardLines(bool twoControllers)
-{
-    return twoControllers ? static_cast<u16>(kPrimaryCardLines | kSecondaryCardLines)
-                          : static_cast<u16>(kPrimaryCardLines | kOneControllerCascadeLine);
-}
 
 CardAnswer AskCard(u16 base, bool twoControllers)
 {
@@ -126,23 +76,20 @@ CardAnswer AskCard(u16 base, bool twoControllers)
     }
 
     // Step 2.
-    DisableInterrupts();
-    const u16 savedMasks = ReadMaskRegisters(twoControllers);
-    WriteMaskRegisters(kProbeMask, twoControllers);
-    const u16 before = ReadRequestRegisters(twoControllers);
+    const u16 savedMasks = BeginProbe(twoControllers);
+    const u16 before = RequestLines(twoControllers);
 
     u16 risen = 0;
     if (SendRaiseInterrupt(base)) {
-        risen = WaitForRisingRequest(before, CardLines(twoControllers), twoControllers);
+        risen = WaitForRisingRequest(before, VelotarLines(), twoControllers, kRequestPolls);
     }
     // Step 5: the card drops its request, and the line shows by its fall.
     ReadCard(base, kReadStatusPort);
     if (risen != 0) {
-        answer.lineFound = SingleLine(WaitForFallingRequest(risen, twoControllers), answer.irq);
+        answer.lineFound = SingleLine(WaitForFallingRequest(risen, twoControllers, kRequestPolls), answer.irq);
     }
 
     // Step 6.
-    WriteMaskRegisters(savedMasks, twoControllers);
-    EnableInterrupts();
+    EndProbe(savedMasks, twoControllers);
     return answer;
 }

@@ -9,9 +9,6 @@ struct CardAnswer {
     u8 irq;
 };
 
-// The lines a card can be set to: 2 (9 with two controllers), 3, 5, 7, 10.
-u16 CardLines(bool twoControllers);
-
 // Resets the DSP at base, has it raise its 8-bit interrupt (F2h) with every
 // line but 0 and 1 masked and interrupts disabled, and watches the request
 // registers. Every wait is bounded; on every way out base+Eh is read and the

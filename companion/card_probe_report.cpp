@@ -6,6 +6,7 @@
 #include "companion/card_probe.h"
 #include "companion/companion.h"
 #include "companion/output.h"
+#include "companion/request_watch.h"
 
 namespace {
 
@@ -26,21 +27,6 @@ void Add(Bases& bases, u16 base)
         }
     }
     bases.base[bases.count++] = base;
-}
-
-void WriteBase(u16 base)
-{
-    WriteHex(base, 3);
-    Write("h");
-}
-
-void WriteCardLines(bool twoControllers)
-{
-    if (twoControllers) {
-        Write("IRQ 3, 5, 7, 9 or 10");
-    } else {
-        Write("IRQ 2, 3, 5 or 7");
-    }
 }
 
 // A card set to IRQ 2 raises line 9 where a second controller is cascaded
@@ -73,10 +59,10 @@ void WriteCardProbeReport()
             continue;
         }
         Write("The Sound Blaster at ");
-        WriteBase(base);
+        WritePortAddress(base);
         if (!answer.lineFound) {
-            Write(" answered, but raised no interrupt on ");
-            WriteCardLines(twoControllers);
+            Write(" answered, but raised no interrupt\r\non ");
+            WriteIrqList(VelotarLines(), " or ");
             Write(".\r\n");
             return;
         }
@@ -89,7 +75,12 @@ void WriteCardProbeReport()
             WriteDecimal(settings.irq.value);
             Write(", which is not the card's line.\r\n");
         }
-        WriteVelotarAdvice(answer.irq, blaster.present ? &blaster : nullptr, &settings);
+        if (blaster.present && settings.base.state == SettingState::kGiven && settings.base.value != base) {
+            Write("BLASTER names port ");
+            WritePortAddress(settings.base.value);
+            Write(", which is not the card's base.\r\n");
+        }
+        WriteVelotarAdvice(answer.irq, blaster.present ? &blaster : nullptr, &settings, base);
         return;
     }
     Write("No Sound Blaster answered at ");
@@ -99,7 +90,7 @@ void WriteCardProbeReport()
         } else if (i != 0) {
             Write(", ");
         }
-        WriteBase(bases.base[i]);
+        WritePortAddress(bases.base[i]);
     }
     Write(".\r\n");
 }

@@ -1,16 +1,10 @@
-// The command line: one command at most (/OFF, /ON, /IRQ, /SB, /?), and /Q,
-// in any order and any case.
+// The command line: one command at most (/OFF, /ON, /IRQ, /SB, /COM, /?), and /Q
+// with any of them (it only silences the output), in any order and any case.
 #include "companion/companion.h"
 #include "companion/output.h"
 #include "companion/switches.h"
 
 namespace {
-
-// Only these commands have a use for /Q: the others exist to write.
-bool TakesQuiet(Command command)
-{
-    return command == Command::kStatus || command == Command::kSuspend || command == Command::kResume;
-}
 
 // The end of the word that begins at start: the next blank or "/".
 u16 WordEnd(const char* text, u16 length, u16 start)
@@ -54,7 +48,6 @@ CommandLine ReadCommandLine(const char* text, u16 length)
     CommandLine line{Command::kStatus, false, false, nullptr, 0, nullptr, 0};
     const char* commandWord = nullptr;
     u16 commandLength = 0;
-    const char* quietWord = nullptr;
     u16 position = 0;
     while (position < length) {
         if (IsBlank(text[position])) {
@@ -72,7 +65,6 @@ CommandLine ReadCommandLine(const char* text, u16 length)
         }
         if (found->quiet) {
             line.quiet = true;
-            quietWord = word;
             continue;
         }
         if (commandWord != nullptr && found->command != line.command) {
@@ -83,11 +75,6 @@ CommandLine ReadCommandLine(const char* text, u16 length)
         line.command = found->command;
         commandWord = word;
         commandLength = wordLength;
-    }
-    if (line.quiet && !TakesQuiet(line.command)) {
-        line.other = commandWord;
-        line.otherLength = commandLength;
-        return Wrong(line, quietWord, 2);
     }
     return line;
 }

@@ -19,12 +19,13 @@ inline bool IsBlank(char c)
 
 // command_line.cpp
 enum class Command : u8 {
-    kStatus,     // no switch
-    kSuspend,    // /OFF
-    kResume,     // /ON
-    kIrqTable,   // /IRQ
-    kCardProbe,  // /SB
-    kUsage,      // /?
+    kStatus,       // no switch
+    kSuspend,      // /OFF
+    kResume,       // /ON
+    kIrqTable,     // /IRQ
+    kCardProbe,    // /SB
+    kSerialProbe,  // /COM
+    kUsage,        // /?
 };
 
 struct CommandLine {
@@ -52,12 +53,19 @@ struct CopyStatus {
     bool suspended;
     u8 hardwareIrq;
     u8 softwareIrq;
+    FarPointer block;  // the copy's ResidentBlock: ES:DI of its InstallCheck reply
 };
 CopyStatus ReadCopyStatus();
 // Suspend or Resume on the copy's identifier (the copy must be installed).
 void SendToCopy(const CopyStatus& copy, u8 function);
+// The state, the pair, and then what copy_details.cpp reads from the block.
 void WriteStatus(const CopyStatus& copy);
 u8 StatusLevel(const CopyStatus& copy);
+
+// copy_details.cpp: the silenced serial port, the mouse driver's interface
+// and where the copy lies, read from its block; when it is suspended, what
+// stays in place.
+void WriteCopyDetails(const CopyStatus& copy);
 
 // irq_table.cpp
 void WriteIrqTable(const CopyStatus& copy);
@@ -67,3 +75,6 @@ void WriteBlasterReport();
 
 // card_probe_report.cpp: /SB.
 void WriteCardProbeReport();
+
+// serial_probe_report.cpp: /COM.
+void WriteSerialProbeReport();

@@ -7,9 +7,14 @@
 
 CopyStatus ReadCopyStatus()
 {
-    CopyStatus copy{false, 0, false, 0, 0};
+    CopyStatus copy{false, 0, false, 0, 0, FarPointer{0, 0}};
     const SearchResult search = FindInstalledCopy();
     if (search.end != SearchEnd::kInstalledCopy) {
+        return copy;
+    }
+    // The search has seen the reply; it is asked again for its ES:DI.
+    const MultiplexRegisters check = MultiplexCall(search.identifier, kInstallCheck);
+    if (!IsReplyOfOurCopy(check)) {
         return copy;
     }
     // AL = FFh, BL = passThrough (00h active), DL = software IRQ, DH =
@@ -23,6 +28,7 @@ CopyStatus ReadCopyStatus()
     copy.suspended = static_cast<u8>(reply.bx) != kFlagOff;
     copy.softwareIrq = static_cast<u8>(reply.dx);
     copy.hardwareIrq = static_cast<u8>(reply.dx >> 8);
+    copy.block = FarPointer{check.di, check.es};
     return copy;
 }
 
@@ -41,6 +47,9 @@ u8 StatusLevel(const CopyStatus& copy)
 
 // Velotar is installed (multiplex identifier C0h), active.
 // IRQ 10 (the device) is redirected to IRQ 5 (the software).
+// Serial port silenced: COM1 (3F8h).
+// Mouse driver's interface: closed.
+// Memory: PSP 0C52h, 784 bytes.
 void WriteStatus(const CopyStatus& copy)
 {
     if (!copy.installed) {
@@ -63,4 +72,5 @@ void WriteStatus(const CopyStatus& copy)
     }
     WriteDecimal(copy.softwareIrq);
     Write(" (the software).\r\n");
+    WriteCopyDetails(copy);
 }

@@ -62,6 +62,72 @@ void WriteHex(u16 value, u8 digits)
     Write(text, digits);
 }
 
+namespace {
+
+struct LineRun {
+    u8 first;
+    u8 last;
+};
+
+constexpr u8 kIrqLines = 16;
+constexpr u8 kShortestRange = 3;
+
+// The runs of set bits, a run shorter than a range split into single lines.
+u8 LineRuns(u16 lines, LineRun (&runs)[kIrqLines])
+{
+    u8 count = 0;
+    u8 irq = 0;
+    while (irq < kIrqLines) {
+        if (((lines >> irq) & 1) == 0) {
+            ++irq;
+            continue;
+        }
+        u8 last = irq;
+        while (last + 1 < kIrqLines && ((lines >> (last + 1)) & 1) != 0) {
+            ++last;
+        }
+        if (last - irq + 1 >= kShortestRange) {
+            runs[count++] = LineRun{irq, last};
+        } else {
+            for (u8 single = irq; single <= last; ++single) {
+                runs[count++] = LineRun{single, single};
+            }
+        }
+        irq = static_cast<u8>(last + 1);
+    }
+    return count;
+}
+
+}  // namespace
+
+void WriteIrqList(u16 lines, Text last)
+{
+    LineRun runs[kIrqLines];
+    const u8 count = LineRuns(lines, runs);
+    if (count == 0) {
+        return;
+    }
+    Write("IRQ ");
+    for (u8 i = 0; i < count; ++i) {
+        if (i != 0 && i + 1 == count) {
+            Write(last);
+        } else if (i != 0) {
+            Write(", ");
+        }
+        WriteDecimal(runs[i].first);
+        if (runs[i].last != runs[i].first) {
+            Write("-");
+            WriteDecimal(runs[i].last);
+        }
+    }
+}
+
+void WritePortAddress(u16 port)
+{
+    WriteHex(port, port > 0xFFF ? 4 : 3);
+    Write("h");
+}
+
 void WriteFarAddress(u16 segment, u16 offset)
 {
     WriteHex(segment, 4);

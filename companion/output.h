@@ -29,5 +29,11 @@ void WriteBlanks(u16 count);
 void WriteDecimal(u16 value);
 // digits upper-case hexadecimal digits, leading zeros included, no suffix.
 void WriteHex(u16 value, u8 digits);
+// The lines of a mask as "IRQ 3-7, 9-12, 14 or 15": three or more in a row
+// as a range, the last one after `last` (" or ", " and "). Nothing for an
+// empty mask.
+void WriteIrqList(u16 lines, Text last);
+// An I/O port address as "220h" (three digits, four above FFFh).
+void WritePortAddress(u16 port);
 // Segment:offset as "F000:FEA5".
 void WriteFarAddress(u16 segment, u16 offset);

@@ -82,6 +82,10 @@ extern "C" [[noreturn]] void ProgramEntry()
         copy = ReadCopyStatus();
         WriteCardProbeReport();
         break;
+    case Command::kSerialProbe:
+        copy = ReadCopyStatus();
+        WriteSerialProbeReport();
+        break;
     case Command::kUsage:
         copy = ReadCopyStatus();
         WriteUsage();

@@ -12,6 +12,7 @@ struct Switch {
 };
 
 inline constexpr Switch kSwitches[] = {
-    {"/OFF", Command::kSuspend, false},  {"/ON", Command::kResume, false}, {"/IRQ", Command::kIrqTable, false},
-    {"/SB", Command::kCardProbe, false}, {"/?", Command::kUsage, false},   {"/Q", Command::kStatus, true},
+    {"/OFF", Command::kSuspend, false},  {"/ON", Command::kResume, false},       {"/IRQ", Command::kIrqTable, false},
+    {"/SB", Command::kCardProbe, false}, {"/COM", Command::kSerialProbe, false}, {"/?", Command::kUsage, false},
+    {"/Q", Command::kStatus, true},
 };

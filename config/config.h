@@ -1,13 +1,9 @@
-// Switches and environment: the switch parser, the serial port tables and
-// the ZULCOMn environment pass.
+// Switches and environment: the switch parser and the ZULCOMn environment
+// pass.
 #pragma once
 
+#include "common/port_table.h"
 #include "machine/types.h"
-
-// port_table.cpp: COM numbers 1 to 8, active table only.
-inline constexpr u8 kComPorts = 8;
-u16 PortBase(u8 com);
-void SetPortBase(u8 com, u16 base);
 
 // switch_parser.cpp
 inline constexpr u8 kNoPortMarker = 0x55;  // firstPort after "/0"

@@ -33,6 +33,10 @@ void WritePort(u16 port, u8 value);
 // FLAGS bits 12-15 set whatever POPF writes. FLAGS are put back as found.
 bool ProcessorIs286OrLater();
 
+// Whether the processor is a 386 or later: a 286 in real mode keeps FLAGS
+// bits 12-14 clear. FLAGS are put back as found.
+bool ProcessorIs386OrLater();
+
 // ---------------------------------------------------------------------------
 // Far memory (far_memory.asm), through ES. Offsets are 16-bit and wrap at
 // 64 KiB as real-mode offsets do.
@@ -108,6 +112,29 @@ u16 ReadKey(u8 function);
 // Interrupt 16h, AH=01h (basic) or 11h (enhanced): whether a key waits. The
 // key word stays in the buffer.
 bool CheckKey(u8 function);
+
+// ---------------------------------------------------------------------------
+// PCI BIOS, interrupt 1Ah AH=B1h (pci_bios.asm). Only on a 386 or later.
+
+// What the installation check (AX=B101h) left: AL (the configuration
+// mechanisms), AH (00h: present), EDX's low word ("PC", 4350h), CL (the last
+// bus), the carry.
+struct PciBiosAnswer {
+    u8 mechanisms;
+    u8 status;
+    u16 signature;
+    u8 lastBus;
+    u8 carry;
+} __attribute__((packed));
+
+void PciBiosCall(PciBiosAnswer* answer);
+
+// AX=B108h and B109h: a byte or word of a function's configuration space.
+// busDevFn: the bus in the high byte, device << 3 | function in the low
+// byte. The low word is the value (a byte in its low byte); the high word is
+// 0 on success.
+u32 PciReadConfigByte(u16 busDevFn, u16 offset);
+u32 PciReadConfigWord(u16 busDevFn, u16 offset);
 
 }  // extern "C"
 

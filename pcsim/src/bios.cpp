@@ -2,6 +2,7 @@
 #include "bios.h"
 #include "job_file_table.h"
 
+#include "pci_bios.h"
 #include "pcsim/machine.h"
 
 namespace pcsim {
@@ -26,6 +27,10 @@ void Bios::int15Service() {
 
 void Bios::int1AService() {
     auto& r = cpu_.x();
+    if (r.R_AH == 0xB1 && pci_.present()) {
+        pciBiosService(cpu_, pci_);
+        return;
+    }
     if (r.R_AH != 0x00) return;
     uint32_t ticks = mem_.dword(bda::base + bda::tickCount);
     r.R_CX = uint16_t(ticks >> 16);

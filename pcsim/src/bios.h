@@ -1,7 +1,8 @@
 // The BIOS services other than the keyboard's: teletype output (int 10h),
 // the equipment word (int 11h), the memory size (int 12h), the system
-// configuration table (int 15h C0h), the time of day (int 1Ah); and the
-// BIOS data area and the table as the BIOS leaves them at power-on.
+// configuration table (int 15h C0h), the time of day and the PCI BIOS (int
+// 1Ah); and the BIOS data area and the table as the BIOS leaves them at
+// power-on.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +11,16 @@
 #include "console.h"
 #include "cpu.h"
 #include "pcsim/config.h"
+#include "pcsim/pci.h"
 #include "pcsim/uart.h"
 
 namespace pcsim {
 
 class Bios {
 public:
-    Bios(Cpu& cpu, Memory& mem, Console& console, const MachineConfig& config, const std::vector<Uart>& uarts)
-        : cpu_(cpu), mem_(mem), console_(console), config_(config), uarts_(uarts) {}
+    Bios(Cpu& cpu, Memory& mem, Console& console, const MachineConfig& config, const std::vector<Uart>& uarts,
+         const PciBus& pci)
+        : cpu_(cpu), mem_(mem), console_(console), config_(config), uarts_(uarts), pci_(pci) {}
 
     void powerOn();
     void int10Service();
@@ -36,6 +39,7 @@ private:
     Console& console_;
     const MachineConfig& config_;
     const std::vector<Uart>& uarts_;
+    const PciBus& pci_;
 };
 
 }  // namespace pcsim

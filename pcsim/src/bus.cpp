@@ -83,9 +83,24 @@ uint8_t Bus::portInByte(uint16_t port) {
     if (devices_.pic.decodes(port)) return devices_.pic.read(port);
     if (devices_.nmiMask && NmiMask::decodes(port)) return NmiMask::read();
     if (port == 0x60) return devices_.keyboard.scanCodeForController();
+    if (devices_.pci.owns(port)) return devices_.pci.read(port);
     for (auto& u : devices_.uarts)
-        if (u.owns(port)) return u.read(port);
+        if (u.owns(port)) {
+            uint8_t value = u.read(port);
+            followUartOutput(u);
+            return value;
+        }
     return 0xFF;
+}
+
+// A UART's holding-register interrupt is a level: its line follows it.
+void Bus::followUartOutput(Uart& uart) {
+    int change = uart.takeOutputChange();
+    if (change == 0 || uart.irq() < 0) return;
+    if (change > 0)
+        devices_.lines.raise(uart.irq());
+    else
+        devices_.lines.lower(uart.irq());
 }
 
 void Bus::portOutByte(uint16_t port, uint8_t value) {
@@ -98,9 +113,14 @@ void Bus::portOutByte(uint16_t port, uint8_t value) {
         devices_.nmiMask->write(value);
         return;
     }
+    if (devices_.pci.owns(port)) {
+        devices_.pci.write(port, value);
+        return;
+    }
     for (auto& u : devices_.uarts)
         if (u.owns(port)) {
             u.write(port, value);
+            followUartOutput(u);
             return;
         }
 }

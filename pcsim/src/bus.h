@@ -12,6 +12,7 @@
 #include "keyboard.h"
 #include "nmi_mask.h"
 #include "pcsim/arena.h"
+#include "pcsim/pci.h"
 #include "pcsim/pic.h"
 #include "pcsim/port_log.h"
 #include "pcsim/uart.h"
@@ -25,6 +26,7 @@ struct BusDevices {
     std::vector<Uart>& uarts;
     Keyboard& keyboard;
     NmiMask* nmiMask;  // the XT board's latch at A0h-BFh; nullptr on an AT
+    PciBus& pci;
 };
 
 class Bus {
@@ -52,6 +54,7 @@ private:
     void portOut(uint16_t port, uint32_t value, unsigned width);
     uint8_t portInByte(uint16_t port);
     void portOutByte(uint16_t port, uint8_t value);
+    void followUartOutput(Uart& uart);
     void guardWrite(uint32_t addr, uint8_t width, uint32_t value);
     void refreshOwners();
 

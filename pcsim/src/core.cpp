@@ -36,17 +36,18 @@ Core::Core(const MachineConfig& cfg)
       pic(config.board == Board::Xt ? PicWiring::Single : PicWiring::Cascaded),
       nmiMask(config.board == Board::Xt ? std::optional<NmiMask>(std::in_place) : std::nullopt),
       uarts(uartsOf(config)),
+      pci(config.pci),
       timer(config.timerPeriod),
       run(cpu, console),
       keyboard(cpu, mem, lines, run, rom, config.enhancedKeyboard),
       console(keyboard),
-      bios(cpu, mem, console, config, uarts),
+      bios(cpu, mem, console, config, uarts, pci),
       mouse(cpu, config.mouseButtons),
       arena(mem, layout::firstMcb, layout::arenaTop),
       dos(cpu, mem, arena, keyboard, console, run, config, rom),
       scaffold(cpu, mem, traps, lines, rom),
       watches(cpu),
-      bus(cpu, mem, {pic, lines, uarts, keyboard, nmiMask ? &*nmiMask : nullptr}, portLog, guard, arena, dos) {
+      bus(cpu, mem, {pic, lines, uarts, keyboard, nmiMask ? &*nmiMask : nullptr, pci}, portLog, guard, arena, dos) {
     x86emu_t* e = cpu.emu();
     e->_private = this;
     x86emu_set_memio_handler(e, memioHook);

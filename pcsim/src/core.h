@@ -85,6 +85,7 @@ struct Core {
     std::optional<NmiMask> nmiMask;  // the XT board's
     InterruptLines lines{pic};
     std::vector<Uart> uarts;
+    PciBus pci;
     Timer timer;
     RunControl run;
     Keyboard keyboard;

@@ -16,6 +16,12 @@ public:
         if (line >= 0 && line < 16) raised_ = uint16_t(raised_ | (1u << line));
         update();
     }
+    // A level device lets `line` go before the processor took it: the
+    // request is withdrawn from IRR.
+    void lower(int line) {
+        pic_.lower(line);
+        update();
+    }
     // The lines raised since the last call, a bit each.
     uint16_t takeRaised() {
         uint16_t r = raised_;

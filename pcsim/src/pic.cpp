@@ -104,17 +104,24 @@ Pic::Pic(PicWiring wiring) : wiring_(wiring), primary_(picPrimaryVectorBase), se
     if (!cascaded()) secondary_.state().imr = 0xFF;
 }
 
-void Pic::raise(int line) {
+std::pair<PicChip*, int> Pic::input(int line) {
     if (!cascaded()) {
-        if (line >= 0 && line < 8) primary_.request(line);
-        return;
+        if (line >= 0 && line < 8) return {&primary_, line};
+        return {nullptr, 0};
     }
     if (line == 2) line = 9;
-    if (line < 0 || line > 15) return;
-    if (line < 8)
-        primary_.request(line);
-    else
-        secondary_.request(line - 8);
+    if (line < 0 || line > 15) return {nullptr, 0};
+    return line < 8 ? std::pair{&primary_, line} : std::pair{&secondary_, line - 8};
+}
+
+void Pic::raise(int line) {
+    auto [chip, input] = this->input(line);
+    if (chip) chip->request(input);
+}
+
+void Pic::lower(int line) {
+    auto [chip, input] = this->input(line);
+    if (chip) chip->cancel(input);
 }
 
 bool Pic::interruptPending() const { return primary_.pendingLine(secondaryOutput()).has_value(); }

@@ -36,6 +36,10 @@ uint8_t Uart::read(uint16_t port) {
         case 2: {
             uint8_t v = regs_.iir;
             regs_.iir = 0x01;
+            if (v == 0x01 && holdingPending_) {
+                holdingPending_ = false;
+                return 0x02;
+            }
             return v;
         }
         case 3:
@@ -52,16 +56,35 @@ uint8_t Uart::read(uint16_t port) {
     return 0xFF;
 }
 
+int Uart::takeOutputChange() {
+    bool now = holdingInterruptOutput();
+    if (now == reportedOutput_) return 0;
+    reportedOutput_ = now;
+    return now ? 1 : -1;
+}
+
 void Uart::write(uint16_t port, uint8_t value) {
     switch (port - base_) {
         case 0:
             (dlab() ? regs_.dll : regs_.thr) = value;
+            if (!dlab()) {
+                // Sent at once: the interrupt comes again, a new edge.
+                holdingPending_ = (regs_.ier & 0x02) && holdingRegisterEmpty();
+                reportedOutput_ = false;
+            }
             break;
         case 1:
-            if (dlab())
+            if (dlab()) {
                 regs_.dlm = value;
-            else
-                regs_.ier = uint8_t(value & 0x0F);
+                break;
+            }
+            // Setting bit 1 with the register empty makes the interrupt
+            // pending; clearing it takes it away.
+            if (!(value & 0x02))
+                holdingPending_ = false;
+            else if (!(regs_.ier & 0x02))
+                holdingPending_ = holdingRegisterEmpty();
+            regs_.ier = uint8_t(value & 0x0F);
             break;
         case 2:
             break;

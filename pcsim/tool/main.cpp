@@ -45,6 +45,15 @@ Machine options:
                            (ier, iir, lcr, mcr, lsr, msr, scr, rbr, dll, dlm);
                            repeatable; replaces the default 3F8 and 2F8
   --no-uarts               no serial ports
+  --pci-bios               a PCI BIOS (int 1Ah AX=B101h) and configuration
+                           mechanism #1, no devices unless --pci adds them
+  --pci BUS:DEV.FN:VENDOR:DEVICE:CLASS:SUBCLASS:LINE:PIN
+                           a PCI function (hex; LINE is offset 3Ch, PIN 3Dh);
+                           repeatable; implies --pci-bios
+  --pci-last-bus HEX       the last bus the installation check reports
+  --elcr HHHH|none         edge/level control registers 4D0h/4D1h (bit n:
+                           line n level-triggered; default 0000); none: both
+                           read FFh
   --break-on               DOS BREAK on at power-on
 Run options:
   --budget N               instructions per run before "budget exhausted"

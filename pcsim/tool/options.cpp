@@ -115,6 +115,36 @@ UartConfig parseUart(const std::string& t) {
     return u;
 }
 
+// BUS:DEV.FN:VENDOR:DEVICE:CLASS:SUBCLASS:LINE:PIN, all hexadecimal.
+PciFunction parsePci(const std::string& t) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (char c : t + ":") {
+        if (c == ':' || c == '.') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (fields.size() != 9)
+        throw UsageError("bad --pci '" + t + "': expected BUS:DEV.FN:VENDOR:DEVICE:CLASS:SUBCLASS:LINE:PIN");
+    PciFunction f;
+    f.bus = byteOf(fields[0], "PCI bus");
+    f.device = byteOf(fields[1], "PCI device");
+    f.function = byteOf(fields[2], "PCI function");
+    if (f.device > 31 || f.function > 7) throw UsageError("bad --pci '" + t + "': device 0-1F, function 0-7");
+    uint64_t vendor = parseHex(fields[3], "PCI vendor"), device = parseHex(fields[4], "PCI device ID");
+    if (vendor > 0xFFFF || device > 0xFFFF) throw UsageError("bad --pci '" + t + "': vendor and device are words");
+    f.vendor = uint16_t(vendor);
+    f.deviceId = uint16_t(device);
+    f.classCode = byteOf(fields[5], "PCI class");
+    f.subclass = byteOf(fields[6], "PCI subclass");
+    f.interruptLine = byteOf(fields[7], "PCI interrupt line");
+    f.interruptPin = byteOf(fields[8], "PCI interrupt pin");
+    return f;
+}
+
 // MAP:SYMBOL[,SYMBOL...]: code of the program the map belongs to (its file
 // name without extension).
 std::vector<TracedCode> parseTracedCode(const std::string& text) {
@@ -225,6 +255,23 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (!uartsGiven) o.machine.uarts.clear();
             uartsGiven = true;
             o.machine.uarts.push_back(parseUart(value(a)));
+        } else if (a == "--pci-bios") {
+            o.machine.pci.biosPresent = true;
+        } else if (a == "--pci") {
+            o.machine.pci.biosPresent = true;
+            o.machine.pci.functions.push_back(parsePci(value(a)));
+        } else if (a == "--pci-last-bus") {
+            o.machine.pci.biosPresent = true;
+            o.machine.pci.lastBus = byteOf(value(a), "--pci-last-bus");
+        } else if (a == "--elcr") {
+            std::string v = value(a);
+            if (lower(v) == "none") {
+                o.machine.pci.elcr.reset();
+            } else {
+                uint64_t bits = parseHex(v, "--elcr");
+                if (bits > 0xFFFF) throw UsageError("bad --elcr " + v + ": 16 bits, line 0 in bit 0");
+                o.machine.pci.elcr = uint16_t(bits);
+            }
         } else if (a == "--no-uarts") {
             uartsGiven = true;
             o.machine.uarts.clear();

@@ -31,6 +31,7 @@ TEST(Blaster, DecodingAndAdvice)
          "  I10   its interrupt on IRQ 10\r\n"
          "  D1    8-bit DMA channel 1\r\n"
          "  H5    16-bit DMA channel 5\r\n"
+         "BLASTER claims the card raises IRQ 10; VELOCTL /SB asks the card to confirm it.\r\n"
          "A game that offers only IRQ 5 or 7 can use the card through VELOTAR /I10 /I5\r\n"
          "when the game is told IRQ 5, in its own set-up or with\r\n"
          "SET BLASTER=A220 I5 D1 H5 T6 for that game.\r\n"},
@@ -40,6 +41,7 @@ TEST(Blaster, DecodingAndAdvice)
          "  I7    its interrupt on IRQ 7\r\n"
          "  D3    8-bit DMA channel 3\r\n"
          "  no H value\r\n"
+         "BLASTER claims the card raises IRQ 7; VELOCTL /SB asks the card to confirm it.\r\n"
          "A game that offers IRQ 7 can use the card as it is; one that offers only IRQ 5\r\n"
          "can use it through VELOTAR /I7 /I5\r\n"
          "when the game is told IRQ 5, in its own set-up or with\r\n"
@@ -80,6 +82,7 @@ TEST(Blaster, DecodingAndAdvice)
          "  D1    8-bit DMA channel 1\r\n"
          "  no H value\r\n"
          "  XYZ   malformed: not a BLASTER setting\r\n"
+         "BLASTER claims the card raises IRQ 13; VELOCTL /SB asks the card to confirm it.\r\n"
          "Velotar cannot take IRQ 13 from the card on this machine.\r\n"},
     };
     for (const BlasterCase& c : cases) {

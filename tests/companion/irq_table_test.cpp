@@ -143,7 +143,10 @@ std::string ExpectedTable(const Scene& s, const Machine& m, const std::string& c
             table += kNoteIndent + "redirected to IRQ 5 by Velotar\r\n";
         }
     }
-    return table;
+    // Not 3 and 4 (COM2 and COM1), 6 (the floppy drive), 5 and 10 (the
+    // copy's pair), 4, 7 and 15 (handlers in free memory and outside every
+    // block).
+    return table + "\r\nLines that look free for a redirection: IRQ 9, 11, 12 and 14.\r\n";
 }
 
 TEST(IrqTable, LinesAndOwnersOnTwoControllersWithACopy)
@@ -200,8 +203,10 @@ TEST(IrqTable, OneControllerShowsEightLines)
     while (std::getline(lines, line)) {
         all.push_back(line);
     }
-    ASSERT_EQ(all.size(), 9u) << run.result.console;
+    ASSERT_EQ(all.size(), 11u) << run.result.console;
     EXPECT_EQ(all[8].substr(0, 3), "  7");
+    // COM1, COM2 and the floppy drive take 3, 4 and 6.
+    EXPECT_EQ(all[10], "Lines that look free for a redirection: IRQ 2, 5 and 7.\r");
     EXPECT_TRUE(AccessesBy(m, run.result.psp, from, 0xA0, 0xA1).empty());
     EXPECT_FALSE(AccessesBy(m, run.result.psp, from, 0x20, 0x21).empty());
 }
@@ -238,7 +243,7 @@ TEST(IrqTable, PcWithoutConfigurationServiceShowsEightLines)
     const test::VelotarOutcome run = RunVeloctl(m, "/IRQ");
     ASSERT_EQ(run.result.ending, Ending::Exit) << run.result.describe();
     EXPECT_EQ(run.result.exitCode, 2);
-    EXPECT_EQ(std::count(run.result.console.begin(), run.result.console.end(), '\n'), 9) << run.result.console;
+    EXPECT_EQ(std::count(run.result.console.begin(), run.result.console.end(), '\n'), 11) << run.result.console;
     EXPECT_TRUE(run.violations.empty()) << run.violationReport;
 }
 

@@ -43,10 +43,10 @@ TEST(Steering, OffSendsTheDeviceToThePreviousHandlerAndOnBringsItBack)
         unsigned previousCalls;
     };
     const Phase phases[] = {
-        {"/OFF", SuspendedStatus(0xC0, 10, 5), 1, 0, 1},
-        {"/off", SuspendedStatus(0xC0, 10, 5), 1, 0, 2},  // again: stays suspended
-        {"/ON", ActiveStatus(0xC0, 10, 5), 0, 1, 2},
-        {"/On", ActiveStatus(0xC0, 10, 5), 0, 2, 2},
+        {"/OFF", SuspendedStatus(0xC0, 10, 5) + CopyDetails(psp), 1, 0, 1},
+        {"/off", SuspendedStatus(0xC0, 10, 5) + CopyDetails(psp), 1, 0, 2},  // again: stays suspended
+        {"/ON", ActiveStatus(0xC0, 10, 5) + CopyDetails(psp), 0, 1, 2},
+        {"/On", ActiveStatus(0xC0, 10, 5) + CopyDetails(psp), 0, 2, 2},
     };
     for (const Phase& phase : phases) {
         SCOPED_TRACE(phase.tail);
@@ -63,6 +63,26 @@ TEST(Steering, OffSendsTheDeviceToThePreviousHandlerAndOnBringsItBack)
     }
 }
 
+// What suspending leaves in place: the silenced port and the closed mouse
+// interface stay so, and the port's registers are not given back.
+TEST(Steering, OffSaysWhatStaysInPlace)
+{
+    pcsim::MachineConfig config;
+    config.mouseDriver = true;
+    config.uarts = {pcsim::UartConfig{0x3F8, {.ier = 0x01, .mcr = 0x0B}}};
+    Machine m(config);
+    const std::uint16_t psp = InstallVelotar(m, "/I5 /I4 /1 /M");
+    const pcsim::UartRegisters silenced = m.uart(0x3F8)->registers();
+    const test::VelotarOutcome run = RunVeloctl(m, "/OFF", {}, psp);
+    EXPECT_EQ(run.result.console, SuspendedStatus(0xC0, 5, 4) + CopyDetails(psp, "COM1 (3F8h)", true) +
+                                      "While suspended, the serial port stays silenced and the mouse interface "
+                                      "closed.\r\n");
+    EXPECT_EQ(run.result.exitCode, 1);
+    EXPECT_TRUE(run.violations.empty()) << run.violationReport;
+    EXPECT_EQ(m.uart(0x3F8)->registers(), silenced);
+    EXPECT_EQ(silenced.ier, 0x00);
+}
+
 TEST(Steering, OffAndOnWithoutACopySayNotInstalled)
 {
     Machine m;
@@ -75,8 +95,8 @@ TEST(Steering, OffAndOnWithoutACopySayNotInstalled)
     }
 }
 
-// /Q writes no byte, in every outcome, and still sets the errorlevel and
-// steers the copy.
+// /Q writes no byte, with every command and in every outcome, and still
+// sets the errorlevel and steers the copy.
 TEST(Steering, QuietWritesNothing)
 {
     Machine m;
@@ -87,8 +107,9 @@ TEST(Steering, QuietWritesNothing)
         std::uint8_t passThrough;  // afterwards, with a copy
     };
     const QuietCase cases[] = {
-        {"/Q", false, 2, 0},   {"/Q /OFF", false, 2, 0},  {"/Q /BAD", false, 3, 0}, {"/Q /IRQ", false, 3, 0},
-        {"/Q", true, 0, 0x00}, {"/OFF/Q", true, 1, 0xFF}, {"/q", true, 1, 0xFF},    {"/Q /ON", true, 0, 0x00},
+        {"/Q", false, 2, 0},       {"/Q /OFF", false, 2, 0}, {"/Q /BAD", false, 3, 0},     {"/Q /IRQ", false, 2, 0},
+        {"/SB /Q", false, 2, 0},   {"/Q /?", false, 2, 0},   {"/Q /OFF /ON", false, 3, 0}, {"/Q", true, 0, 0x00},
+        {"/OFF/Q", true, 1, 0xFF}, {"/q", true, 1, 0xFF},    {"/Q /ON", true, 0, 0x00},    {"/IRQ /Q", true, 0, 0x00},
     };
     std::uint16_t psp = 0;
     for (const QuietCase& c : cases) {

@@ -73,4 +73,13 @@ std::string SuspendedStatus(int identifier, int hardwareIrq, int softwareIrq)
            std::to_string(softwareIrq) + " (the software).\r\n";
 }
 
+std::string CopyDetails(std::uint16_t psp, const std::string& port, bool mouseClosed)
+{
+    char memory[64];
+    std::snprintf(memory, sizeof memory, "Memory: PSP %04Xh%s, 784 bytes.\r\n", psp,
+                  psp >= 0xA000 ? " (in upper memory)" : "");
+    return "Serial port silenced: " + port + ".\r\n" +
+           "Mouse driver's interface: " + (mouseClosed ? "closed" : "open") + ".\r\n" + memory;
+}
+
 }  // namespace velotar::companion

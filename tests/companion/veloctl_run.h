@@ -40,4 +40,8 @@ inline const std::string kNotInstalled = "Velotar is not installed.\r\n";
 std::string ActiveStatus(int identifier, int hardwareIrq, int softwareIrq);
 std::string SuspendedStatus(int identifier, int hardwareIrq, int softwareIrq);
 
+// The lines under the pair: the silenced port as shown ("none", "COM1
+// (3F8h)", "3E0h"), the mouse interface, the copy's PSP and its 784 bytes.
+std::string CopyDetails(std::uint16_t psp, const std::string& port = "none", bool mouseClosed = false);
+
 }  // namespace velotar::companion

@@ -25,9 +25,11 @@ TEST(LoadHigh, IntoTheUpperMemoryBlockAndBackAtRemoval)
                          {Plain("KEYFEED"),
                           Captured("PROBE L U"),  // 1
                           Captured("LH VELOTAR /I10 /I5"),
-                          Captured("PROBE L U A"),                            // 3
-                          Captured("SBLISTEN 5 4"),                           // 4
-                          Captured("VELOTAR /D"), Captured("PROBE L U A")});  // 6
+                          Captured("PROBE L U A"),                          // 3
+                          Captured("SBLISTEN 5 4"),                         // 4
+                          Captured("VELOTAR /D"), Captured("PROBE L U A"),  // 6
+                          Captured("LH VELOTAR /I10 /I5 /M"),               // 7
+                          Captured("VELOCTL")});                            // 8
     const std::vector<std::string> before = Lines(result[1].output);
     ASSERT_EQ(before.size(), 2u) << result.Describe();
     ASSERT_NE(before[1], "UMB FREE=0000") << "DOSBox offers no upper memory\n" << result.Describe();
@@ -43,6 +45,12 @@ TEST(LoadHigh, IntoTheUpperMemoryBlockAndBackAtRemoval)
     EXPECT_EQ(result[5].output, StartOutput() + kRemovedText) << result.Describe();
     EXPECT_EQ(Lines(result[6].output), (std::vector<std::string>{before[0], before[1], "VELOTAR AT NONE"}))
         << result.Describe();
+    // Loaded high again, with DOSBox's own mouse driver closed: VELOCTL says
+    // where the copy lies.
+    EXPECT_EQ(result[7].errorlevel, 0) << result.Describe();
+    EXPECT_NE(result[8].output.find("Mouse driver's interface: closed.\r\nMemory: PSP "), std::string::npos)
+        << result.Describe();
+    EXPECT_NE(result[8].output.find(" (in upper memory), 784 bytes.\r\n"), std::string::npos) << result.Describe();
 }
 
 // Another program on the timer after a copy in upper memory: the copy stays

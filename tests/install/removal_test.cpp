@@ -244,12 +244,16 @@ TEST(Removal, AnotherProgramOnTheTimerVectorLeavesTheCopyStopped)
     // The device's interrupt reaches the handler that was on its vector
     // before the installation, through the copy's chaining; the timer still
     // reaches the other program.
+    // COM1's restored IER (0Fh, its holding register empty) raises IRQ 4
+    // once, as an 8250 does: the software's own line, not the device's.
     m.picDevice().write(0x21, static_cast<std::uint8_t>(m.pic().primary.imr & ~0x30));
+    ASSERT_EQ(IdleEnding(m), Ending::BudgetExhausted);
+    EXPECT_EQ(software.calls, 1u);
     const std::uint32_t otherCalls = other.calls;
     m.raiseIrq(5);
     ASSERT_EQ(IdleEnding(m), Ending::BudgetExhausted);
     EXPECT_EQ(previousIrq5.calls, 1u);
-    EXPECT_EQ(software.calls, 0u);
+    EXPECT_EQ(software.calls, 1u) << "the device reached the software";
     EXPECT_GT(other.calls, otherCalls);
     EXPECT_EQ(m.pic().primary.isr, 0);
 

@@ -90,7 +90,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"masks", "--masks F8,ECh", "masks.com", "", std::string("\xF8\xEC", 2)},
                       // No secondary: A1h is the NMI mask, which reads FFh.
                       OptionCase{"xt", "--xt --masks F8,EC", "masks.com", "", std::string("\xF8\xFF", 2)},
-                      OptionCase{"xt_model", "--xt --cpu 386", "devices.com", "c", std::string("N\xFE", 2)}),
+                      OptionCase{"xt_model", "--xt --cpu 386", "devices.com", "c", std::string("N\xFE", 2)},
+                      // B101h answers, CL the last bus; mechanism #1 reads 00:0B.0's class dword.
+                      OptionCase{"pci", "--pci 0:B.0:10EC:8139:02:00:B:1 --pci-last-bus 3 --elcr 0820", "pci.com", "",
+                                 std::string("\x00\x01\x00\x10\x02\x03", 6)},
+                      OptionCase{"no_elcr", "--pci-bios --elcr none", "pci.com", "", std::string("\x00\x01\x00", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, CpuOptionTrapsWhatTheProcessorLacks) {
@@ -181,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "cannot read linker map /nonexistent/X.MAP"},
         BadInput{"unwritable_trace", "--trace /nonexistent/t.vcd --step 'idle 10'", 73,
                  "cannot write /nonexistent/t.vcd"},
-        BadInput{"missing_script", "--session /nonexistent/script", 66, "cannot read session file"}),
+        BadInput{"missing_script", "--session /nonexistent/script", 66, "cannot read session file"},
+        BadInput{"pci_fields", "--pci 0:B.0:10EC x.com", 64, "bad --pci '0:B.0:10EC': expected BUS:DEV.FN:"},
+        BadInput{"pci_device_beyond_31", "--pci 0:20.0:10EC:8139:02:00:B:1 x.com", 64, "device 0-1F, function 0-7"},
+        BadInput{"elcr_too_wide", "--elcr 10000 x.com", 64, "bad --elcr 10000: 16 bits"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, TraceAndTimelineOfARunAreWrittenAndNamed) {
@@ -245,9 +252,28 @@ TEST(Cli, MalformedExecutableIsALoadFailure) {
 TEST(Cli, HelpDocumentsOptionsAndSteps) {
     auto r = tool("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* word : {"--xt", "--cpu", "--dos", "--no-config-table", "--basic-keyboard", "--timer", "--masks", "--mouse",
-                             "--multiplex", "--uart", "--session", "--step", "run PROGRAM", "idle N", "key-at",
-                             "irq-every", "routine VECTOR", "show vectors", "show memory", "Exit status"})
+    for (const char* word : {"--xt",
+                             "--cpu",
+                             "--dos",
+                             "--no-config-table",
+                             "--basic-keyboard",
+                             "--timer",
+                             "--masks",
+                             "--mouse",
+                             "--multiplex",
+                             "--uart",
+                             "--pci",
+                             "--elcr",
+                             "--session",
+                             "--step",
+                             "run PROGRAM",
+                             "idle N",
+                             "key-at",
+                             "irq-every",
+                             "routine VECTOR",
+                             "show vectors",
+                             "show memory",
+                             "Exit status"})
         EXPECT_NE(r.output.find(word), std::string::npos) << word;
 }
 

@@ -197,6 +197,35 @@ TEST(UartInterrupts, APortSilencedByAProgramNoLongerInterrupts) {
     EXPECT_EQ(m.pic().primary.irr & 0x10, 0);
 }
 
+// The holding register is always empty: IER bit 1 with OUT2 on holds the
+// line up, and it falls again when the bit is cleared, OUT2 goes off, or IIR
+// names the interrupt; writing THR brings it back.
+TEST(UartInterrupts, HoldingRegisterEmptyIsALevelThatFollowsIerAndOut2) {
+    MachineConfig c;
+    c.timerPeriod = 0;
+    Machine m(c);
+    m.picDevice().write(0x21, 0xFF);  // masked: the request stays in IRR
+    const auto requested = [&] { return (m.pic().primary.irr & 0x10) != 0; };
+    m.out(0x3F9, 0x02);
+    EXPECT_FALSE(requested()) << "OUT2 is off";
+    m.out(0x3FC, 0x0B);
+    EXPECT_TRUE(requested());
+    m.out(0x3FC, 0x03);
+    EXPECT_FALSE(requested());
+    m.out(0x3FC, 0x08);
+    EXPECT_TRUE(requested());
+    m.out(0x3F9, 0x00);
+    EXPECT_FALSE(requested());
+    m.out(0x3F9, 0x02);
+    EXPECT_TRUE(requested());
+    EXPECT_EQ(m.uart(0x3F8)->read(0x3FA), 0x02);
+    m.out(0x3FB, 0x03);  // any access lets the bus see the change
+    EXPECT_FALSE(requested()) << "IIR named it";
+    m.out(0x3F8, 0x41);
+    EXPECT_TRUE(requested()) << "a byte sent empties the register again";
+    EXPECT_EQ(m.pic().primary.irr & ~0x10, 0);
+}
+
 TEST(UartInterrupts, ConfiguredLineOverridesTheStandardOne) {
     MachineConfig c;
     c.uarts = {{0x3F8, UartRegisters{}, 5}, {0x300, UartRegisters{}}};

@@ -238,6 +238,183 @@ uint32_t BitCount(u16 a, u16 b, u16, u16)
     return n;
 }
 
+// ---- bit runs and records picked by pointer -----------------------------------
+struct Run {
+    u8 first;
+    u8 last;
+};
+// The runs of set bits of a, runs shorter than three split into single bits,
+// folded into one number (VELOCTL's IRQ lists).
+uint32_t BitRuns(u16 a, u16, u16, u16)
+{
+    Run runs[16];
+    u8 count = 0;
+    u8 bit = 0;
+    while (bit < 16) {
+        if (((a >> bit) & 1) == 0) {
+            ++bit;
+            continue;
+        }
+        u8 last = bit;
+        while (last + 1 < 16 && ((a >> (last + 1)) & 1) != 0) {
+            ++last;
+        }
+        if (last - bit + 1 >= 3) {
+            runs[count++] = Run{bit, last};
+        } else {
+            for (u8 single = bit; single <= last; ++single) {
+                runs[count++] = Run{single, single};
+            }
+        }
+        bit = static_cast<u8>(last + 1);
+    }
+    u32 folded = count;
+    for (u8 i = 0; i < count; ++i) {
+        folded = folded * 31u + static_cast<u32>(runs[i].first << 4 | runs[i].last);
+    }
+    return folded;
+}
+struct Record {
+    u16 key;
+    u16 length;
+    u16 value;
+    bool flag;
+};
+// A pointer to the matching record of a local array, chosen in a loop.
+uint32_t PickedRecord(u16 a, u16 b, u16 c, u16 d)
+{
+    Record records[2];
+    u16 count = 0;
+    records[count++] = Record{static_cast<u16>(a & 7), b, c, false};
+    if ((d & 1) != 0) {
+        records[count++] = Record{static_cast<u16>(a >> 13), c, b, true};
+    }
+    u32 total = 0;
+    for (u16 position = 0; position < 8; ++position) {
+        const Record* here = nullptr;
+        for (u16 i = 0; i < count; ++i) {
+            if (records[i].key == position) {
+                here = &records[i];
+            }
+        }
+        if (here != nullptr) {
+            total = total * 3u + here->value + (here->flag ? here->length : 0u);
+        } else {
+            total += position;
+        }
+    }
+    return total;
+}
+
+// ---- PCI addresses and a status in the high word ------------------------------
+NOINLINE u32 ConfigRead(u16 busDevFn, u16 offset)
+{
+    const u16 status = (offset & 1) != 0 ? 0x87u : 0u;
+    return static_cast<u32>(status) << 16 | static_cast<u16>(busDevFn ^ offset);
+}
+// bus << 8 | device << 3 | function, taken apart again, and a byte read
+// whose high word says whether it succeeded (VELOCTL's PCI scan).
+uint32_t BusDevFn(u16 a, u16 b, u16 c, u16 d)
+{
+    const u16 bus = static_cast<u16>(a & 0xFF);
+    const u16 device = static_cast<u16>(b & 0x1F);
+    const u16 function = static_cast<u16>(c & 7);
+    const u16 busDevFn = static_cast<u16>(bus << 8 | device << 3 | function);
+    const u32 read = ConfigRead(busDevFn, d);
+    const u8 byte = static_cast<u16>(read >> 16) == 0 ? static_cast<u8>(read) : 0xFF;
+    return static_cast<u32>(busDevFn >> 8) << 24 | static_cast<u32>((busDevFn >> 3) & 0x1F) << 16 |
+           static_cast<u32>(busDevFn & 7) << 8 | byte;
+}
+struct NamedRow {
+    u8 key;
+    u8 subkey;  // FFh: any
+    const char* name;
+    u16 length;
+};
+constexpr NamedRow kNamedRows[] = {
+    {0x01, 0x01, "IDE", 3},
+    {0x01, 0xFF, "storage", 7},
+    {0x04, 0x01, "audio", 5},
+    {0x0C, 0x03, "USB", 3},
+};
+// The first row whose key fits, a wildcard subkey after the exact ones.
+uint32_t NamedRowLookup(u16 a, u16 b, u16, u16)
+{
+    const u8 key = static_cast<u8>(a % 16);
+    const u8 subkey = static_cast<u8>(b % 4);
+    for (const NamedRow& row : kNamedRows) {
+        if (row.key == key && (row.subkey == subkey || row.subkey == 0xFF)) {
+            return static_cast<u32>(row.length) << 8 | static_cast<u8>(row.name[0]);
+        }
+    }
+    return 0xFFFF;
+}
+
+// ---- odd-sized records and loops with bounds that change ----------------------
+struct ThreeBytes {
+    u8 first;
+    u8 second;
+    u8 third;
+};
+NOINLINE ThreeBytes Saved(u16 a)
+{
+    return ThreeBytes{static_cast<u8>(a), static_cast<u8>(a >> 8), static_cast<u8>(a ^ 0x5A)};
+}
+struct NineBytes {
+    u16 address;
+    u16 vendor;
+    u16 id;
+    u8 kind;
+    u8 subkind;
+    u8 line;
+};
+struct NineByteTable {
+    u16 count;
+    NineBytes rows[4];
+};
+NineByteTable nineByteTable;
+NOINLINE void Store(NineByteTable& table, const NineBytes& row)
+{
+    if (table.count == 4) {
+        return;
+    }
+    table.rows[table.count++] = row;
+}
+// A 3-byte record returned by value, 9-byte records copied into a table
+// (VELOCTL's saved UART registers and PCI devices).
+uint32_t OddSizedRecords(u16 a, u16 b, u16 c, u16 d)
+{
+    const ThreeBytes saved = Saved(a);
+    nineByteTable.count = static_cast<u16>(d % 3);
+    for (u16 i = 0; i < 3; ++i) {
+        Store(nineByteTable, NineBytes{static_cast<u16>(b + i), c, static_cast<u16>(b ^ c), saved.first, saved.second,
+                                       static_cast<u8>(saved.third + i)});
+    }
+    u32 folded = nineByteTable.count;
+    for (u16 i = 0; i < nineByteTable.count; ++i) {
+        const NineBytes& row = nineByteTable.rows[i];
+        folded = folded * 7u + row.address + row.vendor + row.id + row.kind + row.subkind + row.line;
+    }
+    return folded;
+}
+// An outer bound from a byte walked with a 16-bit counter (255 must end),
+// and an inner bound raised from inside its own loop (the PCI scan).
+uint32_t ChangingBounds(u16 a, u16 b, u16, u16)
+{
+    const u8 last = static_cast<u8>(a % 4 == 0 ? 0xFF : a % 4);
+    u32 visits = 0;
+    for (u16 outer = 0; outer <= last; ++outer) {
+        u16 bound = 1;
+        for (u16 inner = 0; inner < bound; ++inner) {
+            if (inner == 0 && ((b >> (outer & 15)) & 1) != 0) {
+                bound = 8;
+            }
+            visits += static_cast<u32>(outer + inner + 1);
+        }
+    }
+    return visits;
+}
+
 }  // namespace
 
 extern "C" const FunctionCase kFunctionCases[] = {
@@ -287,6 +464,12 @@ extern "C" const FunctionCase kFunctionCases[] = {
     {"StringBytes", StringBytes},
     {"StaticCounter", StaticCounter},
     {"BitCount", BitCount},
+    {"BitRuns", BitRuns},
+    {"PickedRecord", PickedRecord},
+    {"BusDevFn", BusDevFn},
+    {"NamedRowLookup", NamedRowLookup},
+    {"OddSizedRecords", OddSizedRecords},
+    {"ChangingBounds", ChangingBounds},
 };
 
 extern "C" const uint16_t kFunctionCaseCount = sizeof kFunctionCases / sizeof kFunctionCases[0];

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "pcsim/pci.h"
 #include "pcsim/types.h"
 #include "pcsim/uart.h"
 
@@ -127,6 +128,9 @@ struct MachineConfig {
 
     // The DOS BREAK state at power-on.
     bool breakOn = false;
+
+    // A PCI BIOS, the configuration spaces and the ELCR (none by default).
+    PciConfig pci{};
 };
 
 // An IBM PC/XT: the XT board, an 8088 (the 8086 class) and the XT's model

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pcsim {
@@ -75,6 +76,8 @@ public:
     explicit PicChip(uint8_t vectorBase) { state_.vectorBase = vectorBase; }
 
     void request(int line) { state_.irr |= uint8_t(1u << line); }
+    // The input fell before INTA: the request leaves IRR.
+    void cancel(int line) { state_.irr &= uint8_t(~(1u << line)); }
 
     // The highest-priority unmasked request that is not blocked by an
     // equal or higher level in service; `cascadeInput` is the INT output
@@ -121,6 +124,9 @@ public:
     // (IRQ 9), and that is what raising 2 does here.  On a single chip,
     // 0-7, line 2 included; 8-15 do not exist and raise nothing.
     void raise(int line);
+    // The device drops line 0-15 again before it was taken: its request
+    // leaves IRR, as the 8259A's request follows its input until INTA.
+    void lower(int line);
     // True while the primary's INT output is asserted.
     bool interruptPending() const;
     // INTA cycle: acknowledges the winning line(s) and returns the vector.
@@ -147,6 +153,8 @@ public:
 
 private:
     bool secondaryOutput() const { return cascaded() && secondary_.pendingLine().has_value(); }
+    // The chip and its input that bus line 0-15 reaches; none for others.
+    std::pair<PicChip*, int> input(int line);
     PicWiring wiring_;
     PicChip primary_;
     PicChip secondary_;

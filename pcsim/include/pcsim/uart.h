@@ -1,8 +1,12 @@
 // An 8250 serial port: its register file at base+0..base+7.  It keeps what
-// is written and answers reads.  It interrupts only when a test signals an
-// event (Machine::uartInterrupt): the event reaches the port's IRQ line when
-// its IER bit is set and OUT2 (MCR bit 3) lets the output through, as the
-// PC's wiring does.
+// is written and answers reads.  A test signals events (Machine::
+// uartInterrupt): the event reaches the port's IRQ line when its IER bit is
+// set and OUT2 (MCR bit 3) lets the output through, as the PC's wiring does.
+// The transmitter holding register is always empty (nothing is sent), so
+// setting IER bit 1 makes its interrupt pending at once: the output stays
+// up, with OUT2 on, until IER bit 1 is cleared, IIR is read while it names
+// that interrupt (02h), or THR is written (which empties at once and makes
+// it pending again).
 //
 //   base+0  RBR (read) / THR (write); DLL while LCR bit 7 (DLAB) is set
 //   base+1  IER (low 4 bits);          DLM while DLAB is set
@@ -59,11 +63,21 @@ public:
     uint8_t read(uint16_t port);
     void write(uint16_t port, uint8_t value);
 
+    // Whether the holding register's interrupt holds the port's output up
+    // now (pending, and OUT2 on).
+    bool holdingInterruptOutput() const { return holdingPending_ && (regs_.mcr & 0x08); }
+    // +1 when that output rose since the last call, -1 when it fell, 0
+    // otherwise.
+    int takeOutputChange();
+
 private:
     bool dlab() const { return (regs_.lcr & 0x80) != 0; }
+    bool holdingRegisterEmpty() const { return (regs_.lsr & 0x20) != 0; }
     uint16_t base_;
     UartRegisters regs_;
     int irq_;
+    bool holdingPending_ = false;
+    bool reportedOutput_ = false;
 };
 
 }  // namespace pcsim
