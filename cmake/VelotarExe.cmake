@@ -6,6 +6,7 @@
 # its own flags. Every object is 8086 code.
 
 find_program(GNU_LD NAMES ld.bfd ld REQUIRED)
+find_program(GNU_OBJCOPY NAMES objcopy REQUIRED)
 
 set(VELOTAR_DOS_DIR ${CMAKE_BINARY_DIR}/dos)
 file(MAKE_DIRECTORY ${VELOTAR_DOS_DIR})
@@ -213,13 +214,18 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/dos_program.ld ${VELOTAR_PROGRAM_BODY} 
 
 # velotar_link_exe(<exe> <map> <script> <object>...): links a DOS program
 # with GNU ld and its own linker script, which writes the MZ header and finds
-# layout.ld and dos_program.ld in the build's dos directory.
+# layout.ld and dos_program.ld in the build's dos directory. The link writes
+# an ELF file (<exe>.elf), because ld collects unused sections only for ELF
+# output: a routine that only the other program calls, or that nothing
+# calls, stays out. objcopy then writes its loaded sections as the flat
+# file DOS reads, from file offset 0 (the header) up.
 function(velotar_link_exe exe map script)
     get_filename_component(name ${exe} NAME)
     add_custom_command(
-        OUTPUT ${exe} ${map}
-        COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections
-                -L ${VELOTAR_DOS_DIR} -T ${script} -Map=${map} -o ${exe} ${ARGN}
+        OUTPUT ${exe} ${map} ${exe}.elf
+        COMMAND ${GNU_LD} -m elf_i386 -nostdlib --no-dynamic-linker --gc-sections --no-warn-rwx-segments
+                -L ${VELOTAR_DOS_DIR} -T ${script} -Map=${map} -o ${exe}.elf ${ARGN}
+        COMMAND ${GNU_OBJCOPY} -O binary ${exe}.elf ${exe}
         DEPENDS ${ARGN} ${script} ${VELOTAR_LINKER_LAYOUT} ${VELOTAR_PROGRAM_BODY}
         COMMENT "Linking ${name}"
         VERBATIM)

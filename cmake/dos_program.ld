@@ -15,8 +15,11 @@
  * that end with the paragraph holding the top of the stack, so that DOS
  * gives the program what it needs and no more (a small upper memory block
  * can hold it).
+ *
+ * The link writes ELF, so that --gc-sections can drop what nothing calls;
+ * the build turns it into the flat file with objcopy -O binary.
  */
-OUTPUT_FORMAT(binary)
+OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(VelotarEntry)
 

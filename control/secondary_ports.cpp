@@ -1,3 +1,5 @@
+// The copy's four instructions on port A1h, rewritten in place for a
+// machine with one interrupt controller (secondary_ports.h says why).
 #include "control/secondary_ports.h"
 
 #include "machine/types.h"
