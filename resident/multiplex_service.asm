@@ -39,9 +39,13 @@ global MultiplexService, BareReturn
 %if RB_savedMcr != RB_savedIer + 1
     %error "RemoveRequest expects savedMcr right behind savedIer"
 %endif
-; The dispatch tells functions 00h-03h apart by two compares.
-%if MULTIPLEX_INSTALL_CHECK != 0 || MULTIPLEX_REMOVE_REQUEST != 1 || MULTIPLEX_QUERY_STATUS != 2 || MULTIPLEX_RESUME != 3
-    %error "the dispatch expects InstallCheck, RemoveRequest, QueryStatus and Resume as 00h-03h"
+; The dispatch tells the first four functions apart by two compares: they
+; must be 00h and the three numbers after it, in this order.
+%if MULTIPLEX_INSTALL_CHECK != 0 || MULTIPLEX_REMOVE_REQUEST != MULTIPLEX_INSTALL_CHECK + 1
+    %error "the dispatch expects InstallCheck as 00h and RemoveRequest right after it"
+%endif
+%if MULTIPLEX_QUERY_STATUS != MULTIPLEX_REMOVE_REQUEST + 1 || MULTIPLEX_RESUME != MULTIPLEX_QUERY_STATUS + 1
+    %error "the dispatch expects QueryStatus and Resume right after RemoveRequest"
 %endif
 
 section .resident.text progbits alloc exec write align=1
