@@ -6,7 +6,9 @@
 #include <set>
 #include <string>
 
+#include "flag_state.h"
 #include "flag_use.h"
+#include "refusal.h"
 #include "statement.h"
 #include "x86_line.h"
 
@@ -17,36 +19,15 @@ public:
     explicit InstructionWriter(std::set<std::string>& usedSymbols) : used_(usedSymbols) {}
 
     // `after`: what later instructions read of the flags this one leaves.
-    X86Lines Write(const Statement& instruction, FlagUse after);
+    // The lines, or why the instruction cannot be translated faithfully.
+    Expected<X86Lines> Write(const Statement& instruction, FlagUse after);
 
     // A label: other paths join here, so nothing is known of the flags.
-    void Join()
-    {
-        carry_ = Carry::Unknown;
-        overflow_ = false;
-    }
+    void Join() { flags_.Join(); }
 
 private:
-    enum class Carry { Direct, Inverted, Unknown };  // how CF stands for the MSP430's C
-
-    struct Place;
-    X86Lines WriteExpanded(const Statement& instruction, FlagUse after);
-    Place Resolve(const Operand& o, bool byte, X86Lines& out, int line);
-    Place Materialize(const Operand& o, bool byte, const char* scratch, X86Lines& out, int line);
-    std::string Expression(const std::string& text);
-    std::string ImmediateText(const std::string& value, bool byte, bool complement = false);
-
-    void Binary(const Statement& s, FlagUse after, X86Lines& out);
-    void Move(const Statement& s, X86Lines& out);
-    void Single(const Statement& s, FlagUse after, X86Lines& out);
-    void Jump(const Statement& s, X86Lines& out);
-    void Transfer(const Operand& target, const char* how, X86Lines& out, int line);
-    void StatusWrite(const Statement& s, X86Lines& out);
-    void NeedCarry(Carry wanted, X86Lines& out, int line);
-
     std::set<std::string>& used_;
-    Carry carry_ = Carry::Unknown;
-    bool overflow_ = false;  // OF stands for the MSP430's V
+    FlagState flags_;
 };
 
 }  // namespace translator

@@ -8,22 +8,22 @@ namespace translator {
 namespace {
 
 constexpr std::array<RegisterHome, 16> kHomes{{
-    {nullptr, nullptr, nullptr, false, false},  // r0, PC
-    {"sp", nullptr, nullptr, false, false},     // r1, SP
-    {nullptr, nullptr, nullptr, false, false},  // r2, SR
-    {nullptr, nullptr, nullptr, false, false},  // r3, constant generator
-    {"[msp_r4]", nullptr, nullptr, false, true},
-    {"[msp_r5]", nullptr, nullptr, false, true},
-    {"[msp_r6]", nullptr, nullptr, false, true},
-    {"[msp_r7]", nullptr, nullptr, false, true},
-    {"bp", nullptr, nullptr, true, false},  // r8
-    {"di", nullptr, nullptr, true, false},  // r9
-    {"si", nullptr, nullptr, true, false},  // r10
-    {"[msp_r11]", nullptr, nullptr, false, true},
-    {"dx", "dl", "dh", false, false},  // r12
-    {"cx", "cl", "ch", false, false},  // r13
-    {"[msp_r14]", nullptr, nullptr, false, true},
-    {"[msp_r15]", nullptr, nullptr, false, true},
+    {nullptr, nullptr, nullptr, false, false, nullptr},  // r0, PC
+    {"sp", nullptr, nullptr, false, false, nullptr},     // r1, SP
+    {nullptr, nullptr, nullptr, false, false, nullptr},  // r2, SR
+    {nullptr, nullptr, nullptr, false, false, nullptr},  // r3, constant generator
+    {"[msp_r4]", nullptr, nullptr, false, true, "msp_r4"},
+    {"[msp_r5]", nullptr, nullptr, false, true, "msp_r5"},
+    {"[msp_r6]", nullptr, nullptr, false, true, "msp_r6"},
+    {"[msp_r7]", nullptr, nullptr, false, true, "msp_r7"},
+    {"bp", nullptr, nullptr, true, false, nullptr},  // r8
+    {"di", nullptr, nullptr, true, false, nullptr},  // r9
+    {"si", nullptr, nullptr, true, false, nullptr},  // r10
+    {"[msp_r11]", nullptr, nullptr, false, true, "msp_r11"},
+    {"dx", "dl", "dh", false, false, nullptr},  // r12
+    {"cx", "cl", "ch", false, false, nullptr},  // r13
+    {"[msp_r14]", nullptr, nullptr, false, true, "msp_r14"},
+    {"[msp_r15]", nullptr, nullptr, false, true, "msp_r15"},
 }};
 
 }  // namespace

@@ -20,6 +20,7 @@ struct RegisterHome {
     const char* high;  // its high byte register, or nullptr
     bool base;         // can address memory itself (BX, SI, DI, BP)
     bool memory;       // a word of the register file
+    const char* cell;  // the register file's symbol for it ("msp_r4"), or nullptr
 };
 
 // r1 and r4-r15.  Throws std::out_of_range for r0, r2 and r3, which have no home.

@@ -67,7 +67,9 @@ std::string Translate(const std::string& msp430Assembly)
             out = data.Write(s);
         } else {
             if (!data.InCode()) throw TranslationError(s.line, "an instruction outside a code section");
-            out = code.Write(s, FlagsUsedAfter(statements, i));
+            Expected<X86Lines> written = code.Write(s, FlagsUsedAfter(statements, i));
+            if (!written.ok()) throw TranslationError(written.refusal().line, written.refusal().reason);
+            out = std::move(written.value());
         }
         lines.insert(lines.end(), out.begin(), out.end());
     }
