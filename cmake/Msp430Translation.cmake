@@ -5,13 +5,21 @@
 #   msp430_translate_cxx(<object-variable> <source> <work-dir> [NASM include dirs...])
 
 find_program(NASM nasm REQUIRED)
-find_program(CLANGXX NAMES clang++ clang++-14 REQUIRED)
+# clang 14 exactly (Debian 12's and Ubuntu 22.04's and 24.04's package
+# clang-14): the translator, its guards and the measured optimisation level
+# in translator/README.md hold for its MSP430 output, and another version's
+# output differs.
+find_program(CLANGXX NAMES clang++-14 REQUIRED)
+
+# The optimisation level, chosen by the differential test's measurement
+# (translator/README.md); another level is for measuring the programs' size.
+set(MSP430_OPTIMIZATION -Os CACHE STRING "clang's optimisation level for the MSP430 route")
 
 # Freestanding C++20: no exceptions, RTTI, unwind tables, thread-safe
-# statics or builtins; -Os, one section per function and object for
-# --gc-sections; a null address is a real one.
+# statics or builtins; the chosen level, one section per function and object
+# for --gc-sections; a null address is a real one.
 set(MSP430_CXX_FLAGS
-    --target=msp430 -std=c++20 -Os
+    --target=msp430 -std=c++20 ${MSP430_OPTIMIZATION}
     -ffreestanding -fno-builtin -nostdinc++
     -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables
     -fno-threadsafe-statics -fno-delete-null-pointer-checks -fno-addrsig -fno-common

@@ -31,11 +31,12 @@ bool Succeeded(u32 read)
     return static_cast<u16>(read >> 16) == 0;
 }
 
-// A byte of the function's space; FFh when the BIOS refused.
-u8 ConfigByte(u16 busDevFn, u16 offset)
+// A byte of the function's space; FFh when the BIOS refused. Selected in 16
+// bits: clang's MSP430 back end leaves a select between bytes unmasked.
+u16 ConfigByte(u16 busDevFn, u16 offset)
 {
     const u32 read = PciReadConfigByte(busDevFn, offset);
-    return Succeeded(read) ? static_cast<u8>(read) : 0xFF;
+    return Succeeded(read) ? static_cast<u16>(read) & 0xFF : 0xFF;
 }
 
 u16 ConfigWord(u16 busDevFn, u16 offset)

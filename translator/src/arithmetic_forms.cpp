@@ -1,7 +1,8 @@
 // The arithmetic forms, written from their table row: the operands made
 // reachable (or loaded into a scratch register where the 8086 cannot take
 // them as they are), the carry turned as the row reads it, the row's
-// instruction or one of its shorter equivalents, a byte result's bits 8-15
+// instruction or one of its shorter equivalents, a TEST after a rotate
+// through the carry whose Z or N is read, a byte result's bits 8-15
 // cleared, and the flags left as the row says.
 #include "forms.h"
 
@@ -157,6 +158,28 @@ void ClearHighByte(Emitter& e, const Operands& o)
     }
 }
 
+// RRC, or ADDC of a register-file word to itself: RCR or RCL.
+bool RotatesThroughCarry(const Form& form, const Instruction& in)
+{
+    return form.op == Op::Rrc || (form.op == Op::Addc && DoublesFileWord(form.op, in.operands[0], in.operands[1]));
+}
+
+// RCR and RCL leave ZF and SF as they were. Where the MSP430's Z or N of
+// the result is read, a TEST sets them, but it clears CF and OF too: so
+// only where neither C nor V is read before the next flag writer. True
+// where the TEST was put.
+Expected<bool> RotateZeroSign(Emitter& e, const Place& result)
+{
+    const Instruction& in = e.instruction();
+    if (!in.after.zeroSign) return false;
+    if (in.after.carry || in.after.overflow) {
+        return e.Refuse("Z or N read after a rotate through the carry whose C or V is read too");
+    }
+    const std::string r = result.Sized(in.byte);
+    e.Put("test " + r + ", " + (result.InRegister() ? r : in.byte ? "0FFh" : "0FFFFh"));
+    return true;
+}
+
 }  // namespace
 
 Refused WriteArithmetic(Emitter& e, const Form& form)
@@ -179,6 +202,12 @@ Refused WriteArithmetic(Emitter& e, const Form& form)
         source = text.value();
     }
     const int steps = PutInstruction(e, form, o.value(), source);
+    bool tested = false;
+    if (RotatesThroughCarry(form, in)) {
+        Expected<bool> test = RotateZeroSign(e, o.value().destination);
+        if (!test.ok()) return test.refusal();
+        tested = test.value();
+    }
     if (in.byte && t.writes) ClearHighByte(e, o.value());
     if (keepFlags) e.Put("popf");
 
@@ -187,6 +216,9 @@ Refused WriteArithmetic(Emitter& e, const Form& form)
     if (steps > 0) {
         f.carry = Carry::Unknown;
         f.overflow = steps == 1;  // after two steps OF is the second's alone
+    } else if (tested) {
+        f.carry = Carry::Unknown;  // the TEST cleared CF and OF
+        f.overflow = false;
     } else {
         f.carry = t.leaves;
         f.overflow = t.leavesOverflow;

@@ -34,7 +34,16 @@ Expected<Place> Emitter::Load(const Place& p, bool byte, const char* scratch)
     switch (p.kind) {
     case Place::Kind::Status:
         if (flags_.carry == Carry::Unknown) return Refuse("the status register is read where the carry is not known");
-        CallRuntime(flags_.carry == Carry::Inverted ? "msp_status_from_borrow" : "msp_status");
+        if (flags_.carry == Carry::NotZero) {
+            // CF is clear: C is made from the word's Z, FLAGS kept.
+            Put("pushf");
+            CallRuntime("msp_status");
+            for (const char* step : {"mov bx, ax", "shr bx, 1", "and bx, 1", "xor bx, 1", "or ax, bx", "popf"}) {
+                Put(step);
+            }
+        } else {
+            CallRuntime(flags_.carry == Carry::Inverted ? "msp_status_from_borrow" : "msp_status");
+        }
         if (reg != "ax") Put("mov " + reg + ", ax");
         return to;
     case Place::Kind::Pop:
@@ -74,7 +83,9 @@ Expected<Place> Emitter::Load(const Place& p, bool byte, const char* scratch)
 
 Refused Emitter::NeedCarry(Carry wanted)
 {
-    if (flags_.carry == Carry::Unknown) return Refuse("the carry is read where it is not known");
+    if (flags_.carry == Carry::Unknown || flags_.carry == Carry::NotZero) {
+        return Refuse("the carry is read where it is not known");
+    }
     if (flags_.carry != wanted) {
         Put("cmc");
         flags_.carry = wanted;

@@ -46,7 +46,8 @@ public:
     // The value of `p` in `scratch` ("ax" or "bx"): the status register
     // built from FLAGS, @rN+ with its step, or any other operand.
     Expected<Place> Load(const Place& p, bool byte, const char* scratch);
-    // CF made to stand for C (Direct) or not C (Inverted), by a CMC.
+    // CF made to stand for C (Direct) or not C (Inverted), by a CMC; where
+    // ZF stands for it (NotZero), refused.
     Refused NeedCarry(Carry wanted);
     // A call to a routine of the runtime.
     void CallRuntime(const char* routine);

@@ -1,5 +1,6 @@
 #include "flag_use.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -25,6 +26,12 @@ Operand RegisterOperand(int reg)
     return o;
 }
 
+const std::set<std::string> kCarryReaders{"jlo", "jnc", "jhs", "jc", "addc", "subc", "rrc"};
+const std::set<std::string> kWriters{"add", "addc", "sub", "subc", "cmp", "bit", "and", "xor", "rra", "rrc", "sxt"};
+const std::set<std::string> kEnds{"call", "ret", "reti", "jmp", "br"};
+
+}  // namespace
+
 bool ReadsStatusRegister(const Statement& s)
 {
     // As a source: the first of two operands, or the one of push and call.
@@ -32,12 +39,14 @@ bool ReadsStatusRegister(const Statement& s)
            (s.operands.size() == 2 || s.mnemonic == "push");
 }
 
-const std::set<std::string> kCarryReaders{"jlo", "jnc", "jhs", "jc", "addc", "subc", "rrc"};
-const std::set<std::string> kOtherReaders{"jne", "jnz", "jeq", "jz", "jn", "jge", "jl"};
-const std::set<std::string> kWriters{"add", "addc", "sub", "subc", "cmp", "bit", "and", "xor", "rra", "rrc", "sxt"};
-const std::set<std::string> kEnds{"call", "ret", "reti", "jmp", "br"};
+bool ReadsCarry(const Statement& s) { return kCarryReaders.count(s.mnemonic) != 0; }
 
-}  // namespace
+bool WritesFlags(const Statement& s)
+{
+    const bool toSr = s.operands.size() == 2 && s.operands.back().mode == Operand::Mode::Register &&
+                      s.operands.back().reg == 2;
+    return kWriters.count(s.mnemonic) && !toSr;
+}
 
 Statement Expand(const Statement& s)
 {
@@ -96,37 +105,93 @@ Statement Expand(const Statement& s)
     return e;
 }
 
-FlagUse FlagsUsedAfter(const std::vector<Statement>& statements, size_t index)
+namespace {
+
+void ReadAll(FlagUse& use) { use.any = use.carry = use.zeroSign = use.overflow = true; }
+
+// What a conditional jump reads: the MSP430's jn tests N, jge and jl N and V.
+void ReadByJump(const std::string& m, FlagUse& use)
 {
-    FlagUse use;
-    for (size_t i = index + 1; i < statements.size(); ++i) {
-        const Statement& raw = statements[i];
-        if (!raw.labels.empty()) {
-            use.any = use.carry = true;
-            return use;
-        }
-        if (!raw.directive.empty()) {
-            continue;
-        }
-        Statement s = Expand(raw);
-        bool toPc = s.operands.size() == 2 && s.operands[1].mode == Operand::Mode::Register && s.operands[1].reg == 0;
-        bool toSr = !s.operands.empty() && s.operands.back().mode == Operand::Mode::Register &&
-                    s.operands.back().reg == 2 && s.operands.size() == 2;
-        if (kCarryReaders.count(s.mnemonic) || ReadsStatusRegister(s)) {
-            use.any = use.carry = true;
-            return use;
-        }
-        if (kOtherReaders.count(s.mnemonic)) {
-            use.any = true;
-            continue;  // a conditional jump leaves the flags for what follows
-        }
-        if (kWriters.count(s.mnemonic) && !toSr) {
-            return use;
-        }
-        if (kEnds.count(s.mnemonic) || toPc) {
-            return use;
+    use.any = true;
+    if (kCarryReaders.count(m)) {
+        use.carry = true;
+    } else {
+        use.zeroSign = true;
+        if (m == "jge" || m == "jl") use.overflow = true;
+    }
+}
+
+class FlagWalk {
+public:
+    FlagWalk(const std::vector<Statement>& statements, const std::map<std::string, size_t>& labels)
+        : statements_(statements), labels_(labels)
+    {
+    }
+
+    // The reads on the paths from statement `start`, through its labels and
+    // any later ones: the flags left here reach what follows them.
+    void From(size_t start, FlagUse& use)
+    {
+        for (size_t i = start; i < statements_.size(); ++i) {
+            const Statement& raw = statements_[i];
+            if (!raw.directive.empty()) continue;
+            const Statement s = Expand(raw);
+            const std::string& m = s.mnemonic;
+            const bool toPc = s.operands.size() == 2 && s.operands[1].mode == Operand::Mode::Register &&
+                              s.operands[1].reg == 0;
+            const bool toSr = s.operands.size() == 2 && s.operands.back().mode == Operand::Mode::Register &&
+                              s.operands.back().reg == 2;
+            if (ReadsStatusRegister(s)) {
+                ReadAll(use);
+                return;
+            }
+            if (m == "jmp") {
+                Follow(s, use);
+                return;
+            }
+            if (!m.empty() && m[0] == 'j') {
+                ReadByJump(m, use);
+                Follow(s, use);
+                continue;  // a conditional jump leaves the flags for what follows
+            }
+            if (kCarryReaders.count(m)) {  // addc, subc, rrc: C read, then every flag written
+                use.any = use.carry = true;
+                return;
+            }
+            if ((kWriters.count(m) && !toSr) || kEnds.count(m) || toPc) return;
         }
     }
+
+private:
+    void Follow(const Statement& jump, FlagUse& use)
+    {
+        const auto target = jump.operands.empty() ? labels_.end() : labels_.find(jump.operands[0].value);
+        if (target == labels_.end()) {
+            ReadAll(use);
+            return;
+        }
+        if (!visited_.insert(target->second).second) return;
+        From(target->second, use);
+    }
+
+    const std::vector<Statement>& statements_;
+    const std::map<std::string, size_t>& labels_;
+    std::set<size_t> visited_;
+};
+
+}  // namespace
+
+FlagUses::FlagUses(const std::vector<Statement>& statements) : statements_(statements)
+{
+    for (size_t i = 0; i < statements.size(); ++i) {
+        for (const auto& label : statements[i].labels) labels_[label] = i;
+    }
+}
+
+FlagUse FlagUses::After(size_t index) const
+{
+    FlagUse use;
+    FlagWalk(statements_, labels_).From(index + 1, use);
     return use;
 }
 

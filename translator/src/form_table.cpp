@@ -28,8 +28,9 @@ constexpr std::array kMnemonics{
     Mnemonic{"sxt",  Op::Sxt,  1},
 };
 
-// AND and BIT leave C = not Z and V = 0, which OF is; XOR leaves V set
-// where both operands are negative, which OF is not.
+// AND and BIT leave C = not Z, which ZF stands for inverted, and V = 0,
+// which OF is; XOR leaves V set where both operands are negative, which OF
+// is not.
 constexpr std::array kForms{
     //   op        x86             flags
     Form{Op::Add,  "add %d, %s",   ">CV"},
@@ -37,8 +38,8 @@ constexpr std::array kForms{
     Form{Op::Sub,  "sub %d, %s",   ">BV"},
     Form{Op::Subc, "sbb %d, %s",   "b>BV"},
     Form{Op::Cmp,  "=cmp %d, %s",  ">BV"},
-    Form{Op::Bit,  "=test %d, %s", ">V"},
-    Form{Op::And,  "and %d, %s",   ">V"},
+    Form{Op::Bit,  "=test %d, %s", ">ZV"},
+    Form{Op::And,  "and %d, %s",   ">ZV"},
     Form{Op::Xor,  "xor %d, %s",   ">"},
     Form{Op::Bis,  "or %d, %s",    "-"},
     Form{Op::Bic,  "and %d, %~s",  "-"},
@@ -102,6 +103,7 @@ FormTraits TraitsOf(const Form& form)
     t.reads = reads == "c" ? Carry::Direct : reads == "b" ? Carry::Inverted : Carry::Unknown;
     t.leaves = leaves.find('C') != std::string::npos   ? Carry::Direct
                : leaves.find('B') != std::string::npos ? Carry::Inverted
+               : leaves.find('Z') != std::string::npos ? Carry::NotZero
                                                        : Carry::Unknown;
     t.leavesOverflow = leaves.find('V') != std::string::npos;
     return t;

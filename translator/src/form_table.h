@@ -43,8 +43,8 @@ const Mnemonic* FindMnemonic(const std::string& msp430);
 //           register's bits 8-15 alone.
 //   flags   "reads>leaves". Reads: c  CF must stand for C, b  CF must stand
 //           for not C (a CMC turns it; an unknown carry is refused).
-//           Leaves: C  CF stands for C, B  CF stands for not C, V  OF
-//           stands for V; without C or B the carry is unknown, without V
+//           Leaves: C  CF stands for C, B  CF stands for not C, Z  ZF
+//           stands for not C (CF clear), V  OF stands for V; without C or B the carry is unknown, without V
 //           the overflow bit. "-": the MSP430 instruction sets no flags,
 //           and the 8086's stay as they were (PUSHF and POPF around it
 //           where a later instruction reads them).

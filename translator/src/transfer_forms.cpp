@@ -38,7 +38,7 @@ Refused WriteBranch(Emitter& e)
 }
 
 // A jump's condition as the 8086 tests it: the carry conditions turned by
-// how CF stands for C. The jump stays open until its distance is known.
+// how CF stands for C, or tested on ZF where it stands for C inverted. The jump stays open until its distance is known.
 Refused WriteJump(Emitter& e)
 {
     const Instruction& in = e.instruction();
@@ -64,6 +64,10 @@ Refused WriteJump(Emitter& e)
     case Needs::CarrySet:
     case Needs::CarryClear: {
         if (f.carry == Carry::Unknown) return e.Refuse(m + " where the carry is not known");
+        if (f.carry == Carry::NotZero) {
+            condition = c->needs == Needs::CarrySet ? "jne" : "je";
+            break;
+        }
         const bool onCarrySet = (c->needs == Needs::CarrySet) == (f.carry == Carry::Direct);
         condition = onCarrySet ? "jc" : "jnc";
         break;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "assembly_reader.h"
+#include "compiler_faults.h"
 #include "data_writer.h"
 #include "flag_use.h"
 #include "instruction_writer.h"
@@ -40,10 +41,12 @@ std::map<std::string, int> SectionAlignments(const std::vector<Statement>& state
 std::string Translate(const std::string& msp430Assembly)
 {
     const std::vector<Statement> statements = ReadAssembly(msp430Assembly);
+    RefuseCompilerFaults(statements);
     std::set<std::string> used;
     std::set<std::string> defined;
     DataWriter data(used, SectionAlignments(statements));
     InstructionWriter code(used);
+    const FlagUses flagUses(statements);
     X86Lines lines;
     for (size_t i = 0; i < statements.size(); ++i) {
         const Statement& s = statements[i];
@@ -67,7 +70,7 @@ std::string Translate(const std::string& msp430Assembly)
             out = data.Write(s);
         } else {
             if (!data.InCode()) throw TranslationError(s.line, "an instruction outside a code section");
-            Expected<X86Lines> written = code.Write(s, FlagsUsedAfter(statements, i));
+            Expected<X86Lines> written = code.Write(s, flagUses.After(i));
             if (!written.ok()) throw TranslationError(written.refusal().line, written.refusal().reason);
             out = std::move(written.value());
         }

@@ -77,6 +77,13 @@ uint32_t HexDigit(u16 a, u16, u16, u16)
     return (c >= '0' && c <= '9') ? static_cast<u8>(c - '0') : 0xFFu;
 }
 
+// ---- bit tests as values: after BIT the MSP430's C is not Z ---------------
+uint32_t BitTestAsValue(u16 a, u16, u16, u16) { return (a & 0xFF02u) != 0u ? 1u : 0u; }
+uint32_t ByteBitTestAsValue(u16 a, u16 b, u16 c, u16)
+{
+    return static_cast<u16>((static_cast<u8>(a + c) & static_cast<u8>(b)) != 0 ? 1u : 0u) ^ c;
+}
+
 // ---- shifts: by a constant, by a variable count (inline loops), 32-bit -----
 uint32_t ShiftLeft(u16 a, u16 b, u16, u16) { return static_cast<u16>(a << (b & 15)); }
 uint32_t ShiftRight(u16 a, u16 b, u16, u16) { return static_cast<u16>(a >> (b & 15)); }
@@ -437,6 +444,8 @@ extern "C" const FunctionCase kFunctionCases[] = {
     {"UpperCase", UpperCase},
     {"HexDigit", HexDigit},
     {"ShiftLeft", ShiftLeft},
+    {"BitTestAsValue", BitTestAsValue},
+    {"ByteBitTestAsValue", ByteBitTestAsValue},
     {"ShiftRight", ShiftRight},
     {"ShiftRightSigned", ShiftRightSigned},
     {"ShiftByConstants", ShiftByConstants},
