@@ -12,6 +12,8 @@ foreach(line IN LISTS lines)
         if(CMAKE_MATCH_1 STREQUAL "=")
             string(APPEND ld "${CMAKE_MATCH_2} = ${CMAKE_MATCH_3};\n")
         endif()
+    else()
+        message(FATAL_ERROR "${SOURCE}: a constant that is not a non-negative number: ${line}")
     endif()
 endforeach()
 

@@ -1,22 +1,22 @@
 # Builds VELOCTL.EXE, the companion program, with VELOTAR.EXE's toolchain and
-# linker-script technique (cmake/VelotarExe.cmake): its own sources in
-# companion/, and the pieces it shares with VELOTAR.EXE from the layers below
-# (the entry stub, the identifier search, console output, the machine class,
-# the legal lines, the serial port table and the machine routines), whose objects are built once for both. Like
-# VELOTAR.EXE it is 8086 code throughout.
+# linker-script technique (cmake/VelotarExe.cmake): its own layer,
+# companion/, on the shared layers common/ (the entry stub, the identifier
+# search, console output, the machine class, the legal lines and the serial
+# port table) and
+# machine/ (the machine routines), whose objects are built once for both.
+# Like VELOTAR.EXE it is 8086 code throughout.
 
-file(GLOB veloctl_sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/companion/*.asm
-    ${CMAKE_SOURCE_DIR}/companion/*.cpp
-    ${CMAKE_SOURCE_DIR}/machine/*.asm
-    ${CMAKE_SOURCE_DIR}/machine/*.cpp)
-list(APPEND veloctl_sources
-    ${CMAKE_SOURCE_DIR}/control/entry.asm
-    ${CMAKE_SOURCE_DIR}/control/identifier_search.cpp
-    ${CMAKE_SOURCE_DIR}/console/console_writer.cpp
-    ${CMAKE_SOURCE_DIR}/config/machine_class.cpp
-    ${CMAKE_SOURCE_DIR}/config/legal_irq.cpp
-    ${CMAKE_SOURCE_DIR}/config/port_table.cpp)
+velotar_program_sources(veloctl_sources
+    LAYERS companion common machine
+    LINK_ORDER
+        companion/
+        machine/
+        common/entry.asm
+        common/identifier_search.cpp
+        common/console_writer.cpp
+        common/machine_class.cpp
+        common/legal_irq.cpp
+        common/port_table.cpp)
 velotar_dos_objects(veloctl_objects ${veloctl_sources} ${MSP430_RUNTIME_SOURCES})
 set(VELOCTL_OBJECT_LIST ${VELOTAR_DOS_DIR}/veloctl_objects.list)
 velotar_write_object_list(${VELOCTL_OBJECT_LIST} ${veloctl_objects})

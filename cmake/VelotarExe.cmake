@@ -18,12 +18,15 @@ list(APPEND MSP430_CXX_FLAGS -I${VELOTAR_DOS_DIR})
 # The same version for scripts/release.
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/velotar_version.txt CONTENT "@PROJECT_VERSION@\n" @ONLY)
 
-# Includes point downward only: machine < resident < console < config <
-# control < companion (VELOCTL, above them all). The build stops at the first
-# upward include.
-set(VELOTAR_LAYERS machine resident console config control companion)
+# The layers. Both programs build on the shared ones: machine < resident <
+# common. Above them each program has its own: VELOTAR console < config <
+# control, VELOCTL companion. Includes point downward only, never into
+# another program's layers; the build stops at the first that does not.
+set(VELOTAR_SHARED_LAYERS machine resident common)
+set(VELOTAR_PROGRAM_LAYERS "console,config,control" companion)
 set(velotar_layer_globs)
-foreach(layer IN LISTS VELOTAR_LAYERS)
+string(REPLACE "," ";" velotar_all_layers "${VELOTAR_SHARED_LAYERS};${VELOTAR_PROGRAM_LAYERS}")
+foreach(layer IN LISTS velotar_all_layers)
     list(APPEND velotar_layer_globs
         ${CMAKE_SOURCE_DIR}/${layer}/*.h ${CMAKE_SOURCE_DIR}/${layer}/*.cpp
         ${CMAKE_SOURCE_DIR}/${layer}/*.asm ${CMAKE_SOURCE_DIR}/${layer}/*.inc)
@@ -32,8 +35,8 @@ file(GLOB velotar_layer_files CONFIGURE_DEPENDS ${velotar_layer_globs})
 set(VELOTAR_INCLUDE_CHECK ${VELOTAR_DOS_DIR}/include_direction.stamp)
 add_custom_command(
     OUTPUT ${VELOTAR_INCLUDE_CHECK}
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} "-DLAYERS=${VELOTAR_LAYERS}"
-            -DSTAMP=${VELOTAR_INCLUDE_CHECK}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} "-DLAYERS=${VELOTAR_SHARED_LAYERS}"
+            "-DPROGRAMS=${VELOTAR_PROGRAM_LAYERS}" -DSTAMP=${VELOTAR_INCLUDE_CHECK}
             -P ${CMAKE_SOURCE_DIR}/cmake/IncludeDirection.cmake
     DEPENDS ${velotar_layer_files} ${CMAKE_SOURCE_DIR}/cmake/IncludeDirection.cmake
     COMMENT "Checking that includes point downward"
@@ -106,18 +109,43 @@ function(velotar_dos_objects out_var)
     set(${out_var} ${objects} PARENT_SCOPE)
 endfunction()
 
-file(GLOB velotar_sources CONFIGURE_DEPENDS
-    ${CMAKE_SOURCE_DIR}/resident/*.asm
-    ${CMAKE_SOURCE_DIR}/control/*.asm
-    ${CMAKE_SOURCE_DIR}/config/*.asm
-    ${CMAKE_SOURCE_DIR}/console/*.asm
-    ${CMAKE_SOURCE_DIR}/machine/*.asm
-    ${CMAKE_SOURCE_DIR}/control/*.cpp
-    ${CMAKE_SOURCE_DIR}/config/*.cpp
-    ${CMAKE_SOURCE_DIR}/console/*.cpp
-    ${CMAKE_SOURCE_DIR}/machine/*.cpp)
-# The offsets generator is compiled only for its constants.
-list(FILTER velotar_sources EXCLUDE REGEX "/console/console_offsets\\.cpp$")
+include(ProgramSources)
+
+# VELOTAR.EXE: its own layers and the shared ones.
+velotar_program_sources(velotar_sources
+    LAYERS resident common console config control machine
+    LINK_ORDER
+        config/environment_pass.cpp
+        config/irq_switch.cpp
+        common/legal_irq.cpp
+        common/machine_class.cpp
+        config/number_reader.cpp
+        config/port_switches.cpp
+        common/port_table.cpp
+        config/switch_parser.cpp
+        config/switch_text.cpp
+        console/banner.cpp
+        console/banner_box.cpp
+        console/break_guard.cpp
+        console/break_ignore.asm
+        common/console_writer.cpp
+        console/keyboard.cpp
+        console/notice_line.asm
+        console/work_buffer.cpp
+        control/device_line_mask.cpp
+        common/entry.asm
+        control/exits.cpp
+        control/fatal_message.cpp
+        common/identifier_search.cpp
+        control/installation_report.cpp
+        control/installer.cpp
+        control/program_entry.cpp
+        control/remover.cpp
+        control/secondary_ports.cpp
+        control/serial_port.cpp
+        control/startup.cpp
+        machine/
+        resident/)
 velotar_dos_objects(velotar_objects ${velotar_sources} ${MSP430_RUNTIME_SOURCES})
 
 # velotar_write_object_list(<file> <object>...): a program's objects in link

@@ -1,8 +1,8 @@
 // The advice for a card on a line: which Velotar pair lets a game that
 // offers only IRQ 5 or 7 use it. Advice only: nothing is changed.
+#include "common/machine_class.h"
 #include "companion/blaster.h"
 #include "companion/output.h"
-#include "config/config.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Reads the words of BLASTER: a letter and its value each, separated by
 // blanks. A (port, hexadecimal), I (IRQ 0-15), D and H (DMA channels 0-7)
 // are decoded; T, P, E and M are known and passed by; anything else is junk.
+#include "common/upper_case.h"
 #include "companion/blaster.h"
 #include "companion/companion.h"
-#include "config/upper_case.h"
 
 namespace {
 

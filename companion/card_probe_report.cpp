@@ -1,12 +1,12 @@
 // /SB: asks the card at BLASTER's base, else at 220h, then 240h, and says
 // which line it raises and which Velotar pair fits a game that knows only
 // IRQ 5 or 7.
+#include "common/machine_class.h"
 #include "companion/blaster.h"
 #include "companion/card_probe.h"
 #include "companion/companion.h"
 #include "companion/output.h"
 #include "companion/request_watch.h"
-#include "config/config.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The installed copy's state, read and changed only through its multiplex
 // interface: InstallCheck to find it, QueryStatus, Suspend and Resume.
+#include "common/identifier_search.h"
 #include "companion/companion.h"
 #include "companion/output.h"
-#include "control/identifier_search.h"
 #include "machine/machine.h"
 
 CopyStatus ReadCopyStatus()

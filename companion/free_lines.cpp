@@ -8,9 +8,9 @@
 // Lines that look free for a redirection: IRQ 5, 7, 9-11 and 15.
 #include "companion/free_lines.h"
 
+#include "common/machine_class.h"
 #include "companion/output.h"
 #include "companion/request_watch.h"
-#include "config/config.h"
 #include "machine/bios_data_area.h"
 #include "machine/machine.h"
 

@@ -8,14 +8,13 @@
 //  10  72h     0C52:0022  masked  no          level    VELOTAR
 //                                             redirected to IRQ 5 by Velotar
 //      PCI 00:0B.0  network     10EC:8139
+#include "common/machine_class.h"
 #include "companion/companion.h"
 #include "companion/free_lines.h"
 #include "companion/memory_owner.h"
 #include "companion/output.h"
 #include "companion/pci_names.h"
 #include "companion/pci_scan.h"
-#include "config/config.h"
-#include "control/irq_vector.h"
 #include "machine/interrupt_controllers.h"
 #include "machine/machine.h"
 
@@ -161,7 +160,7 @@ void WriteIrqTable(const CopyStatus& copy)
         trigger.levelLines = ReadTriggerModes();
     }
     const ControllerRegisters registers = ReadControllers(twoControllers);
-    const u8 lines = twoControllers ? 16 : 8;
+    const u8 lines = twoControllers ? kIrqLines : kFirstSecondaryIrq;
     if (trigger.shown) {
         Write(kHeadingWithTrigger);
     } else {

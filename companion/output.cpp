@@ -1,6 +1,6 @@
 #include "companion/output.h"
 
-#include "console/console.h"
+#include "common/console_writer.h"
 
 namespace {
 

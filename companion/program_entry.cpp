@@ -2,15 +2,15 @@
 // set up the segments and the stack; any processor from the 8088 on will do.
 // Never a key prompt, no screen clearing: it is safe in AUTOEXEC.BAT and with
 // redirected output.
+#include "common/identifier_search.h"
+#include "common/machine_class.h"
+#include "common/program_entry.h"
+#include "common/upper_case.h"
 #include "companion/companion.h"
 #include "companion/output.h"
-#include "config/config.h"
-#include "config/upper_case.h"
-#include "control/identifier_search.h"
-#include "control/program.h"
-#include "machine/program_segments.h"
 #include "machine/machine.h"
 #include "machine/program_segment_prefix.h"
+#include "machine/program_segments.h"
 
 u16 pspSegment;
 

@@ -3,7 +3,7 @@
 // microsecond).
 #include "companion/request_watch.h"
 
-#include "config/config.h"
+#include "common/machine_class.h"
 #include "machine/interrupt_controllers.h"
 #include "machine/machine.h"
 

@@ -3,11 +3,12 @@
 //
 // COM1 (3F8h) raises IRQ 4. VELOTAR /1 silences it when a device must
 // borrow IRQ 4.
+#include "common/machine_class.h"
+#include "common/port_table.h"
 #include "companion/companion.h"
 #include "companion/output.h"
 #include "companion/request_watch.h"
 #include "companion/serial_probe.h"
-#include "config/config.h"
 #include "machine/bios_data_area.h"
 
 namespace {

@@ -1,26 +1,9 @@
-// Switches and environment: the switch parser, the machine class, the serial
-// port tables and the ZULCOMn environment pass.
+// Switches and environment: the switch parser and the ZULCOMn environment
+// pass.
 #pragma once
 
+#include "common/port_table.h"
 #include "machine/types.h"
-
-// machine_class.cpp
-struct MachineClass {
-    u8 twoControllers;  // kFlagOn: two interrupt controllers (the value before detection)
-    u8 busType;         // kBusIsa or kBusMicroChannel
-};
-inline constexpr u8 kBusIsa = 1;
-inline constexpr u8 kBusMicroChannel = 2;
-extern MachineClass machineClass;
-void DetectMachineClass();
-
-// legal_irq.cpp: the lines /I accepts on this machine class.
-bool IsLegalIrq(u16 irq);
-
-// port_table.cpp: COM numbers 1 to 8, active table only.
-inline constexpr u8 kComPorts = 8;
-u16 PortBase(u8 com);
-void SetPortBase(u8 com, u16 base);
 
 // switch_parser.cpp
 inline constexpr u8 kNoPortMarker = 0x55;  // firstPort after "/0"

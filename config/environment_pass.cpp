@@ -1,7 +1,7 @@
 // EnvironmentPass: the ZULCOMn variables of the environment block, each
 // parsed as a switch text of COMn.
+#include "common/upper_case.h"
 #include "config/config.h"
-#include "config/upper_case.h"
 #include "console/console.h"
 #include "console/fixed_text.h"
 #include "machine/machine.h"

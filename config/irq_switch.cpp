@@ -1,4 +1,5 @@
 // /I: the IRQ pair, validated against the machine class.
+#include "common/machine_class.h"
 #include "config/config.h"
 #include "config/number_reader.h"
 #include "config/switch_handlers.h"

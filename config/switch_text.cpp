@@ -1,7 +1,7 @@
 // Loading switch text into workBuffer.
 #include "config/switch_text.h"
 
-#include "config/upper_case.h"
+#include "common/upper_case.h"
 #include "console/console.h"
 #include "machine/machine.h"
 

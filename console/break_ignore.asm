@@ -26,8 +26,8 @@ section .data.guard_records progbits alloc noexec write align=2
 guardRecords:
     dw GUARD_RECORD_COUNT       ; count
 .records:
-    vector_record 1Bh, BreakIgnore
-    vector_record 23h, BreakIgnore
+    vector_record CTRL_BREAK_VECTOR, BreakIgnore
+    vector_record CTRL_C_VECTOR, BreakIgnore
 %if (.records - guardRecords) != GR_records || ($ - guardRecords) != GR_size
     %error "guardRecords does not match GuardRecords in break_guard.h"
 %endif

@@ -1,6 +1,7 @@
 // Console output, the banner, the keyboard and the break guards.
 #pragma once
 
+#include "common/console_writer.h"
 #include "console/fixed_text.h"
 #include "machine/types.h"
 
@@ -12,17 +13,12 @@ extern u8 workBuffer[kWorkBufferBytes];
 // Each routine that writes a text takes it with its length. A FixedText
 // goes through the overload, which only passes its bytes and length on.
 
-// console_writer.cpp
-void ConsoleWriter(const char* text, u16 length);
+// common/console_writer.h, and its FixedText overload.
 template <u16 Length>
 [[gnu::always_inline]] inline void ConsoleWriter(const FixedText<Length>& text)
 {
     ConsoleWriter(text.bytes, Length);
 }
-void WriteChar(u8 byte);
-bool StandardOutputIsConsole();
-void ClearScreen();
-void WriteDecimalIrq(u8 irq);
 
 // banner.cpp
 void ShowBanner();

@@ -6,18 +6,19 @@
 // Nothing outside the program's own memory changes but the multiplex vector
 // (when it was empty), the chosen serial port, the three or four hooked
 // vectors and the memory allocation.
+#include "common/identifier_search.h"
+#include "common/machine_class.h"
 #include "config/config.h"
 #include "console/console.h"
 #include "console/fixed_text.h"
 #include "control/device_line_mask.h"
 #include "control/fatal_message.h"
-#include "control/identifier_search.h"
 #include "control/installation_report.h"
-#include "control/irq_vector.h"
 #include "control/program.h"
 #include "control/secondary_ports.h"
 #include "control/serial_port.h"
-#include "control/vector_values.h"
+#include "machine/interrupt_controllers.h"
+#include "machine/interrupt_vectors.h"
 #include "machine/machine.h"
 #include "machine/program_segment_prefix.h"
 #include "machine/program_segments.h"

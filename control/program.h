@@ -1,13 +1,9 @@
-// The transient program's main line: the entry, start-up, the exits and the
-// two operations it dispatches to.
+// VELOTAR's main line: start-up, the exits and the two operations the
+// entry (program_entry.cpp) dispatches to.
 #pragma once
 
 #include "console/fixed_text.h"
 #include "machine/types.h"
-
-// entry.asm calls this once the processor, DOS version, segments and stack
-// are checked and set up.
-extern "C" [[noreturn]] void ProgramEntry();
 
 // startup.cpp: returns only when the program is to go on, with SwitchState
 // and MachineClass filled and the break guards on.

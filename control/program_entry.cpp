@@ -1,5 +1,6 @@
-// The C++ side of the program entry (entry.asm calls ProgramEntry once the
+// The C++ side of VELOTAR's entry (common/entry.asm calls ProgramEntry once the
 // processor, the DOS version, the segments and the stack are set up).
+#include "common/program_entry.h"
 #include "config/config.h"
 #include "control/program.h"
 #include "machine/program_segments.h"

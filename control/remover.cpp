@@ -8,15 +8,15 @@
 // Everything about the copy comes from the RemoveRequest reply: its records
 // are read through DS:DI with FarReadByte/FarReadWord, never from this
 // program's own image, and nothing is ever written into the copy's memory.
+#include "common/identifier_search.h"
 #include "console/console.h"
 #include "console/fixed_text.h"
 #include "control/device_line_mask.h"
 #include "control/fatal_message.h"
-#include "control/identifier_search.h"
-#include "control/irq_vector.h"
 #include "control/program.h"
 #include "control/serial_port.h"
-#include "control/vector_values.h"
+#include "machine/interrupt_controllers.h"
+#include "machine/interrupt_vectors.h"
 #include "machine/machine.h"
 #include "resident/resident.h"
 

@@ -2,6 +2,7 @@
 // Only the flags and the port addresses entered by ZULCOMn variables survive
 // the environment pass; a variable's IRQ and port switches never reach the
 // installer.
+#include "common/machine_class.h"
 #include "config/config.h"
 #include "console/console.h"
 #include "console/fixed_text.h"

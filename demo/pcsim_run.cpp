@@ -3,7 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "control/irq_vector.h"
+#include "pcsim/pic.h"
 #include "pcsim/machine.h"
 #include "support/build_outputs.h"
 #include "support/velotar_start.h"
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 constexpr std::uint64_t kAfterInterrupt = 20'000;
 constexpr std::uint64_t kAfterVelotar = 200'000;
 
-constexpr std::uint8_t kSoftwareVector = VectorOfIrq(kSoftwareIrq);
+constexpr std::uint8_t kSoftwareVector = pcsim::vectorOfIrq(kSoftwareIrq);
 
 // The machine and the routine on the software's vector, which counts its
 // calls and acknowledges the primary controller as a driver would.

@@ -1,16 +1,22 @@
 // Emits the offsets of every record that C++ and assembly share (the
-// ResidentBlock, the VectorRecord, the multiplex register block) and the
-// resident region's sizes and offsets as constants for NASM and the linker
+// ResidentBlock, the VectorRecord, the multiplex register block), the
+// resident region's sizes and offsets, and the constants both halves use
+// (the flag values, the hooked vectors, the multiplex functions, the
+// interrupt controllers' ports, commands and split) for NASM and the linker
 // script. The build compiles this file to assembly and turns every
 // "->NAME value" line into "NAME equ value" in asm_offsets.inc, and every
 // "=>NAME value" line into both that and "NAME = value;" in layout.ld, which
 // cmake/velotar.ld includes. Neither the NASM side nor the linker script
 // spells a layout of its own.
+#include "machine/interrupt_controllers.h"
+#include "machine/interrupt_vectors.h"
 #include "machine/machine.h"
+#include "resident/multiplex_interface.h"
 #include "resident/resident_block.h"
 
-#define DEFINE(name, value) asm volatile("\n.ascii \"->" #name " %c0\"\n" : : "i"(value))
-#define LINKER_DEFINE(name, value) asm volatile("\n.ascii \"=>" #name " %c0\"\n" : : "i"(value))
+// The value is widened first: a byte of FFh would be printed as -1.
+#define DEFINE(name, value) asm volatile("\n.ascii \"->" #name " %c0\"\n" : : "i"(static_cast<u32>(value)))
+#define LINKER_DEFINE(name, value) asm volatile("\n.ascii \"=>" #name " %c0\"\n" : : "i"(static_cast<u32>(value)))
 #define BLOCK(field) DEFINE(RB_##field, __builtin_offsetof(ResidentBlock, field))
 #define RECORD(field) DEFINE(VR_##field, __builtin_offsetof(VectorRecord, field))
 #define REGISTER(field) DEFINE(MR_##field, __builtin_offsetof(MultiplexRegisters, field))
@@ -64,4 +70,25 @@ void EmitOffsets()
     REGISTER(bp);
     REGISTER(ds);
     REGISTER(es);
+
+    DEFINE(FLAG_OFF, kFlagOff);
+    DEFINE(FLAG_ON, kFlagOn);
+
+    DEFINE(TIMER_VECTOR, kTimerVector);
+    DEFINE(MULTIPLEX_VECTOR, kMultiplexVector);
+    DEFINE(MOUSE_VECTOR, kMouseVector);
+
+    DEFINE(MULTIPLEX_INSTALL_CHECK, kInstallCheck);
+    DEFINE(MULTIPLEX_REMOVE_REQUEST, kRemoveRequest);
+    DEFINE(MULTIPLEX_QUERY_STATUS, kQueryStatus);
+    DEFINE(MULTIPLEX_RESUME, kResume);
+    DEFINE(MULTIPLEX_SUSPEND, kSuspend);
+    DEFINE(MULTIPLEX_ANSWERED, kIdentifierTaken);
+
+    DEFINE(PRIMARY_COMMAND, kPrimaryCommandPort);
+    DEFINE(PRIMARY_MASK, kPrimaryMaskPort);
+    DEFINE(SECONDARY_COMMAND, kSecondaryCommandPort);
+    DEFINE(SECONDARY_MASK, kSecondaryMaskPort);
+    DEFINE(NONSPECIFIC_EOI, kNonSpecificEoi);
+    DEFINE(FIRST_SECONDARY_IRQ, kFirstSecondaryIrq);
 }

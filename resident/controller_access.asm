@@ -38,7 +38,7 @@ SecondaryMaskWrite:                     ; two NOPs on a machine with one control
 ;   out: AL = 20h; arithmetic flags changed.
 AcknowledgeHardwareLine:
     mov al, NONSPECIFIC_EOI
-    cmp byte [cs:RB_hardwareIrq], 8
+    cmp byte [cs:RB_hardwareIrq], FIRST_SECONDARY_IRQ
     jb AcknowledgePrimary
     ; fall through: a secondary line is acknowledged on both controllers
 

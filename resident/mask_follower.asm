@@ -1,4 +1,4 @@
-; MaskFollower: on the timer tick, vector 08h (record 1). After the previous
+; MaskFollower: on the timer tick, vector 08h (record 0). After the previous
 ; timer handler has run, it makes the hardware line's mask bit equal to the
 ; software line's, so that mask changes the software makes from the
 ; foreground reach the device's line within one tick.
@@ -30,7 +30,7 @@ MaskFollower:
     cli
     call far [cs:RB_timerRecord + VR_previousOffset]
 
-    cmp byte [cs:RB_passThrough], 0FFh
+    cmp byte [cs:RB_passThrough], FLAG_ON
     je .return
     cmp byte [cs:TIMER_BUSY], 0
     jne .return

@@ -1,11 +1,11 @@
-; MultiplexService: on the DOS multiplex interrupt 2Fh (record 3), the
+; MultiplexService: on the DOS multiplex interrupt 2Fh (record 2), the
 ; resident copy's control interface; and BareReturn, the do-nothing handler
 ; that the installer puts on an empty multiplex vector.
 ;
 ; Entry: INT 2Fh, AH = multiplex identifier, AL = function; interrupts
 ;   disabled by the INT (unless a handler that chained here enabled them).
 ; A call for another identifier, or any call once removal has been
-;   requested, goes on to record 3's previous handler with the frame, every
+;   requested, goes on to record 2's previous handler with the frame, every
 ;   register and the flags of entry untouched. Calls for this copy's
 ;   identifier are answered here and return by IRET, so the caller gets its
 ;   own flags back:
@@ -39,6 +39,14 @@ global MultiplexService, BareReturn
 %if RB_savedMcr != RB_savedIer + 1
     %error "RemoveRequest expects savedMcr right behind savedIer"
 %endif
+; The dispatch tells the first four functions apart by two compares: they
+; must be 00h and the three numbers after it, in this order.
+%if MULTIPLEX_INSTALL_CHECK != 0 || MULTIPLEX_REMOVE_REQUEST != MULTIPLEX_INSTALL_CHECK + 1
+    %error "the dispatch expects InstallCheck as 00h and RemoveRequest right after it"
+%endif
+%if MULTIPLEX_QUERY_STATUS != MULTIPLEX_REMOVE_REQUEST + 1 || MULTIPLEX_RESUME != MULTIPLEX_QUERY_STATUS + 1
+    %error "the dispatch expects QueryStatus and Resume right after RemoveRequest"
+%endif
 
 section .resident.text progbits alloc exec write align=1
 
@@ -46,17 +54,17 @@ MultiplexService:
     pushf                               ; the flags of entry, for the chain
     cmp ah, [cs:RB_multiplexId]
     jne MultiplexChain
-    cmp byte [cs:RB_removeRequested], 0FFh
+    cmp byte [cs:RB_removeRequested], FLAG_ON
     je MultiplexChain
     popf
 
-    cmp al, 1
+    cmp al, MULTIPLEX_REMOVE_REQUEST
     jb InstallCheck
     je RemoveRequest
-    cmp al, 3
+    cmp al, MULTIPLEX_RESUME
     jb QueryStatus
     je Resume
-    cmp al, 4
+    cmp al, MULTIPLEX_SUSPEND
     je Suspend
 BareReturn:                             ; functions 05h-FFh, and the stand-in for an empty vector
     iret
@@ -66,15 +74,15 @@ MultiplexChain:
     jmp far [cs:RB_multiplexRecord + VR_previousOffset]
 
 InstallCheck:
-    mov al, 0FFh
+    mov al, MULTIPLEX_ANSWERED
     push cs
     pop es
     xor di, di                          ; the signature opens the block
     iret
 
 RemoveRequest:
-    mov byte [cs:RB_removeRequested], 0FFh
-    mov byte [cs:RB_passThrough], 0FFh
+    mov byte [cs:RB_removeRequested], FLAG_ON
+    mov byte [cs:RB_passThrough], FLAG_ON
     ; Both redirection handlers test passThrough before busy, so neither
     ; enters its busy section again; wait until neither is inside one. The
     ; interrupt flag is left as the call found it.
@@ -83,7 +91,7 @@ RemoveRequest:
     or al, [cs:RB_hardwareRecord + VR_busy]
     jnz .wait
 
-    mov al, 0FFh
+    mov al, MULTIPLEX_ANSWERED
     mov ah, [cs:RB_mouseGateHooked]
     mov bx, [cs:RB_residentPsp]
     mov cx, [cs:RB_uartPort]
@@ -95,15 +103,15 @@ RemoveRequest:
     iret
 
 QueryStatus:
-    mov al, 0FFh
+    mov al, MULTIPLEX_ANSWERED
     mov bl, [cs:RB_passThrough]
     mov dx, [cs:RB_softwareIrq]         ; DL = softwareIrq, DH = hardwareIrq
     iret
 
 Resume:
-    mov byte [cs:RB_passThrough], 0
+    mov byte [cs:RB_passThrough], FLAG_OFF
     iret
 
 Suspend:
-    mov byte [cs:RB_passThrough], 0FFh
+    mov byte [cs:RB_passThrough], FLAG_ON
     iret

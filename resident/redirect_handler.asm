@@ -1,4 +1,4 @@
-; RedirectHandler: on the hardware IRQ's vector (record 2). Each interrupt
+; RedirectHandler: on the hardware IRQ's vector (record 1). Each interrupt
 ; from the device invokes whatever routine is on the software IRQ's vector
 ; now, makes the hardware line's mask follow the software line's when the
 ; routine changed the masks, and acknowledges both controllers when the
@@ -38,7 +38,7 @@ section .resident.text progbits alloc exec write align=1
 ; straight through; every other case leaves it by a jump and comes back.
 RedirectHandler:
     pushf                               ; the flags of entry, for the chain and the routine
-    cmp byte [cs:RB_passThrough], 0FFh
+    cmp byte [cs:RB_passThrough], FLAG_ON
     je RedirectPassThrough
     cmp byte [cs:HARDWARE_BUSY], 0
     jne RedirectBusy
@@ -66,7 +66,7 @@ RedirectAcknowledge:
     ; A device on the primary never needs an EOI from here: either the
     ; software's line is on the primary too, or its routine acknowledged
     ; both controllers.
-    cmp byte [cs:RB_hardwareIrq], 8
+    cmp byte [cs:RB_hardwareIrq], FIRST_SECONDARY_IRQ
     jae RedirectSecondaryDevice
 RedirectDone:
     pop ax
@@ -92,7 +92,7 @@ RedirectFollow:
 RedirectSecondaryDevice:
     ; Device on the secondary, software's line on the primary: the routine
     ; acknowledged only the primary, so both controllers get an EOI here.
-    test byte [cs:RB_softwareIrq], 8
+    test byte [cs:RB_softwareIrq], FIRST_SECONDARY_IRQ
     jnz RedirectDone                    ; both on the secondary
     cli                                 ; as on the follow path: closed up to the return
     call AcknowledgeHardwareLine        ; a secondary line: A0h, then 20h

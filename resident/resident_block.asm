@@ -25,15 +25,26 @@ section .resident.block progbits alloc noexec write align=1
     times %1 - ($ - residentBlock) db 0
 %endmacro
 
+; Stops the build unless the data so far ends exactly at a field's offset.
+%macro expect_field 1
+    %if ($ - residentBlock) != %1
+        %error "ResidentBlock data is not at a field offset"
+    %endif
+%endmacro
+
 residentBlock:
 velotarSignature:                           ; the block opens with the signature
     velotar_signature
 
     at_field RB_vectors
-    vector_record 08h, MaskFollower         ; timer tick
-    vector_record 00h, RedirectHandler      ; hardware IRQ: vector set by the installer
-    vector_record 2Fh, MultiplexService     ; multiplex interrupt
-    vector_record 33h, MouseGate            ; mouse driver interface (with /M)
+    expect_field RB_timerRecord
+    vector_record TIMER_VECTOR, MaskFollower
+    expect_field RB_hardwareRecord
+    vector_record 00h, RedirectHandler      ; vector set by the installer
+    expect_field RB_multiplexRecord
+    vector_record MULTIPLEX_VECTOR, MultiplexService
+    expect_field RB_mouseRecord
+    vector_record MOUSE_VECTOR, MouseGate   ; hooked with /M
 %if ($ - residentBlock) != RB_mouseGateHooked
     %error "the vector records do not end where mouseGateHooked begins"
 %endif

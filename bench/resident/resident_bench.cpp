@@ -97,7 +97,7 @@ Measured DeviceInterrupt(int hardware, int software, const RoutineScript& work, 
     Machine machine(WithoutTimer());
     RoutineScript script = work;
     script.eoiFor(withVelotar ? software : hardware);
-    const uint8_t routineVector = VectorOfIrq(withVelotar ? software : hardware);
+    const uint8_t routineVector = pcsim::vectorOfIrq(withVelotar ? software : hardware);
     machine.installRoutine(routineVector, script);
     std::optional<InstalledCopy> copy;
     if (withVelotar)
@@ -105,7 +105,7 @@ Measured DeviceInterrupt(int hardware, int software, const RoutineScript& work, 
     if (setup && copy)
         setup(*copy);
     SetMasks(machine, 0x0000);
-    pcsim::HandlerWatch& device = machine.watchVector(VectorOfIrq(hardware));
+    pcsim::HandlerWatch& device = machine.watchVector(pcsim::vectorOfIrq(hardware));
     pcsim::HandlerWatch* routine = withVelotar ? &machine.watchVector(routineVector) : nullptr;
     machine.portLog().clear();
     machine.traceInstructions(true);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/machine_class.h"
 #include "config/config.h"
 #include "pcsim/machine.h"
 #include "support/expected_texts.h"

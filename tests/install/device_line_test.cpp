@@ -59,7 +59,7 @@ TEST_P(DeviceLineAfterRemoval, MaskBitAsBeforeTheInstallation)
     if (c.emptyVector) {
         m.setVector(kDeviceVector, pcsim::FarPtr{0, 0});
     }
-    pcsim::SoftwareRoutine& software = m.installRoutine(VectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
+    pcsim::SoftwareRoutine& software = m.installRoutine(pcsim::vectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
     SetLineMask(m, kSoftwareIrq, false);
     SetLineMask(m, kDeviceIrq, c.maskedBefore);
     const pcsim::FarPtr vectorBefore = m.vector(kDeviceVector);
@@ -137,7 +137,7 @@ TEST(Removal, PreviousHandlerOfAnOpenLineServesItAgain)
 {
     Machine m;
     pcsim::SoftwareRoutine& previous = m.installRoutine(kDeviceVector, DriverRoutine(kDeviceIrq));
-    m.installRoutine(VectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
+    m.installRoutine(pcsim::vectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
     SetLineMask(m, kSoftwareIrq, false);
     SetLineMask(m, kDeviceIrq, false);
     ASSERT_EQ(RunVelotar(m, "/I10 /I5").ending, Ending::KeepResident);
@@ -156,7 +156,7 @@ TEST(Suspended, EmptyHardwareVectorGetsTheInterruptEnded)
 {
     Machine m;
     m.setVector(kDeviceVector, pcsim::FarPtr{0, 0});
-    pcsim::SoftwareRoutine& software = m.installRoutine(VectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
+    pcsim::SoftwareRoutine& software = m.installRoutine(pcsim::vectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
     SetLineMask(m, kSoftwareIrq, false);
     const pcsim::RunResult install = RunVelotar(m, "/I10 /I5");
     ASSERT_EQ(install.ending, Ending::KeepResident) << install.describe();

@@ -217,8 +217,8 @@ TEST(Installation, WithoutMouseSwitchThreeVectorsAreHooked)
 }
 
 // Empty vectors at installation get the copy's BareReturn: the multiplex
-// vector before the search (and so record 3's previous handler), the mouse
-// vector as record 4's previous handler only.
+// vector before the search (and so record 2's previous handler), the mouse
+// vector as record 3's previous handler only.
 TEST(Installation, EmptyMultiplexAndMouseVectorsLeadToBareReturn)
 {
     pcsim::MachineConfig config;

@@ -31,7 +31,7 @@ TEST_P(OlderProcessor, InstallsRedirectsAndRemoves)
     config.systemConfig.model = c.model;
     ASSERT_TRUE(config.trapNewerInstructions);
     pcsim::Machine m(config);
-    pcsim::SoftwareRoutine& software = m.installRoutine(VectorOfIrq(c.software), DriverRoutine(c.software));
+    pcsim::SoftwareRoutine& software = m.installRoutine(pcsim::vectorOfIrq(c.software), DriverRoutine(c.software));
     const MachineSnapshot before = Snapshot(m);
 
     const pcsim::RunResult install = RunVelotar(m,
@@ -40,7 +40,7 @@ TEST_P(OlderProcessor, InstallsRedirectsAndRemoves)
     const std::string report = InstallReport(c.hardware, c.software);
     ASSERT_GE(install.console.size(), report.size());
     EXPECT_EQ(install.console.substr(install.console.size() - report.size()), report);
-    EXPECT_EQ(m.vector(VectorOfIrq(c.hardware)), ProgramSymbol(install.psp, "RedirectHandler"));
+    EXPECT_EQ(m.vector(pcsim::vectorOfIrq(c.hardware)), ProgramSymbol(install.psp, "RedirectHandler"));
 
     // The software opens its line (and the cascade); the device's follows,
     // and the device's interrupt reaches the software's routine.

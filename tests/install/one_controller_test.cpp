@@ -49,8 +49,8 @@ std::size_t EoisTo20hSince(const Machine& m, std::uint64_t from)
 TEST(OneController, AWholeLifeLeavesTheNmiMaskAlone)
 {
     Machine m(Xt());
-    pcsim::HandlerWatch& device = m.watchVector(VectorOfIrq(kDeviceIrq));
-    pcsim::SoftwareRoutine& software = m.installRoutine(VectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
+    pcsim::HandlerWatch& device = m.watchVector(pcsim::vectorOfIrq(kDeviceIrq));
+    pcsim::SoftwareRoutine& software = m.installRoutine(pcsim::vectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
     const MachineSnapshot before = Snapshot(m);
     const pcsim::RunResult install = RunVelotar(m, "/I3 /I4");
     ASSERT_EQ(install.ending, Ending::KeepResident);
@@ -73,7 +73,7 @@ TEST(OneController, AWholeLifeLeavesTheNmiMaskAlone)
     EXPECT_EQ(m.pic().primary.imr, 0);
 
     // A routine that masks another line: the handler writes 21h itself.
-    pcsim::SoftwareRoutine& masking = m.installRoutine(VectorOfIrq(kSoftwareIrq),
+    pcsim::SoftwareRoutine& masking = m.installRoutine(pcsim::vectorOfIrq(kSoftwareIrq),
                                                        pcsim::RoutineScript().maskLine(6).eoiPrimary());
     std::uint64_t from = m.instructions();
     m.raiseIrq(kDeviceIrq);
@@ -92,7 +92,7 @@ TEST(OneController, AWholeLifeLeavesTheNmiMaskAlone)
     // The busy path: the routine raises the device's line again and opens
     // interrupts; the second interrupt is dropped and ended on 20h alone.
     pcsim::SoftwareRoutine& reraising = m.installRoutine(
-        VectorOfIrq(kSoftwareIrq), pcsim::RoutineScript().raiseIrq(kDeviceIrq).enableInterrupts().eoiPrimary());
+        pcsim::vectorOfIrq(kSoftwareIrq), pcsim::RoutineScript().raiseIrq(kDeviceIrq).enableInterrupts().eoiPrimary());
     const std::size_t deviceCalls = device.calls.size();
     from = m.instructions();
     m.raiseIrq(kDeviceIrq);
@@ -110,7 +110,7 @@ TEST(OneController, AWholeLifeLeavesTheNmiMaskAlone)
     EXPECT_EQ(m.pic().primary.isr, 0);
     ASSERT_EQ(RunMpxctl(m, "R"), "C0 R 03\r\n");
     m.idle(kIdle);
-    m.setVector(VectorOfIrq(kSoftwareIrq), before.vectors.entries[VectorOfIrq(kSoftwareIrq)]);
+    m.setVector(pcsim::vectorOfIrq(kSoftwareIrq), before.vectors.entries[pcsim::vectorOfIrq(kSoftwareIrq)]);
 
     const pcsim::RunResult removal = RunVelotar(m, "/D");
     ASSERT_EQ(removal.ending, Ending::Exit) << removal.describe();
@@ -125,8 +125,8 @@ TEST(OneController, AWholeLifeLeavesTheNmiMaskAlone)
 TEST(OneController, StandInOnAnEmptyVectorEndsOnThePrimaryAlone)
 {
     Machine m(Xt());
-    m.setVector(VectorOfIrq(kDeviceIrq), pcsim::FarPtr{0, 0});
-    m.installRoutine(VectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
+    m.setVector(pcsim::vectorOfIrq(kDeviceIrq), pcsim::FarPtr{0, 0});
+    m.installRoutine(pcsim::vectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
     const pcsim::RunResult install = RunVelotar(m, "/I3 /I4");
     ASSERT_EQ(install.ending, Ending::KeepResident);
     EXPECT_EQ(PreviousHandler(Record(ReadBlock(m, install.psp), kHardwareRecord)),
@@ -149,7 +149,7 @@ TEST(OneController, PcWithoutConfigurationServiceLeavesTheNmiMaskAlone)
     pcsim::MachineConfig config = Xt();
     config.systemConfig.supported = false;
     Machine m(config);
-    pcsim::SoftwareRoutine& software = m.installRoutine(VectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
+    pcsim::SoftwareRoutine& software = m.installRoutine(pcsim::vectorOfIrq(kSoftwareIrq), DriverRoutine(kSoftwareIrq));
     ASSERT_EQ(RunVelotar(m, "/I2 /I4").ending, Ending::KeepResident);
     m.out(0x21, 0x00);
     m.raiseIrq(2);

@@ -137,7 +137,7 @@ TEST(Removal, VectorsAndSerialPortAreRestoredWithInterruptsDisabled)
     };
     const auto removeOnce = [](std::optional<std::uint64_t> raiseAt) {
         Machine m{ConfigWithArmedCom1()};
-        m.installRoutine(VectorOfIrq(7), pcsim::RoutineScript().eoiPrimary());
+        m.installRoutine(pcsim::vectorOfIrq(7), pcsim::RoutineScript().eoiPrimary());
         m.picDevice().write(0x21, static_cast<std::uint8_t>(m.pic().primary.imr & ~0x80));
         Run run;
         if (RunVelotar(m, "/I5 /I4 /1").ending != Ending::KeepResident) {
@@ -145,7 +145,7 @@ TEST(Removal, VectorsAndSerialPortAreRestoredWithInterruptsDisabled)
             return run;
         }
         pcsim::HandlerWatch& dos = m.watchVector(0x21);
-        pcsim::HandlerWatch& irq7 = m.watchVector(VectorOfIrq(7));
+        pcsim::HandlerWatch& irq7 = m.watchVector(pcsim::vectorOfIrq(7));
         const std::uint64_t start = m.instructions();
         if (raiseAt) {
             m.raiseIrqAt(7, *raiseAt);

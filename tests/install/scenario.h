@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/irq_vector.h"
+#include "pcsim/pic.h"
 #include "pcsim/machine.h"
 #include "resident/resident_block.h"
 #include "support/build_outputs.h"

@@ -1,7 +1,9 @@
 # Shifts one generated offset at a time and expects the assembly that lays
 # the record out to refuse to assemble: the ResidentBlock's data, the
 # VectorRecords (the block's and the break guards') and the break guards'
-# record table must follow the C++ records, not their own idea.
+# record table must follow the C++ records, not their own idea. The same
+# for two constants whose values the handlers' code relies on: the
+# multiplex functions' order and the first secondary line.
 file(MAKE_DIRECTORY ${WORK_DIR})
 file(READ ${OFFSETS} resident_offsets)
 file(READ ${CONSOLE_OFFSETS} console_offsets)
@@ -17,9 +19,12 @@ endfunction()
 file(WRITE ${WORK_DIR}/asm_offsets.inc "${resident_offsets}")
 file(WRITE ${WORK_DIR}/console_offsets.inc "${console_offsets}")
 foreach(drift IN ITEMS "RB_vectors:resident/resident_block.asm" "VR_handlerEntry:resident/resident_block.asm"
+                       "RB_hardwareRecord:resident/resident_block.asm" "RB_mouseRecord:resident/resident_block.asm"
                        "VR_handlerEntry:console/break_ignore.asm" "VR_busy:console/break_ignore.asm"
                        "GR_records:console/break_ignore.asm" "GR_size:console/break_ignore.asm"
-                       "NOTICE_LINE_BYTES:console/notice_line.asm")
+                       "NOTICE_LINE_BYTES:console/notice_line.asm"
+                       "MULTIPLEX_RESUME:resident/multiplex_service.asm"
+                       "FIRST_SECONDARY_IRQ:resident/redirect_handler.asm")
     string(REPLACE ":" ";" drift "${drift}")
     list(GET drift 0 name)
     list(GET drift 1 source)

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "control/irq_vector.h"
+#include "pcsim/pic.h"
 #include "pcsim/machine.h"
 #include "resident/resident_block.h"
 #include "support/build_outputs.h"

@@ -51,7 +51,7 @@ TEST_P(IoDelays, OpenEveryGroupOfControllerAccessesAndFollowEveryAccess)
     Machine machine(WithoutTimer());
     RoutineScript script = c.routine;
     script.eoiFor(c.software);
-    machine.installRoutine(VectorOfIrq(c.software), script);
+    machine.installRoutine(pcsim::vectorOfIrq(c.software), script);
     InstalledCopy copy(machine, {.hardwareIrq = c.hardware, .softwareIrq = c.software});
     SetMasks(machine, c.masks);
     if (c.busy) {

@@ -248,9 +248,9 @@ TEST_P(RemoveRequestWait, ReturnsOnlyOnceTheBusyHandlerIsIdle)
     m.machine.installRoutine(0x2F, RoutineScript().enableInterrupts().chainToPrevious());
     const pcsim::FarPtr clearer{0x9000, 0x0000};
     m.machine.writeBytes(clearer, ClearBusyHandler(m.copy.Segment(), uint16_t(BusyOffset(record))));
-    m.machine.setVector(VectorOfIrq(7), clearer);
+    m.machine.setVector(pcsim::vectorOfIrq(7), clearer);
     SetMasks(m.machine, 0x0000);
-    pcsim::HandlerWatch& irq7 = m.machine.watchVector(VectorOfIrq(7));
+    pcsim::HandlerWatch& irq7 = m.machine.watchVector(pcsim::vectorOfIrq(7));
 
     // A handler inside its busy section further down the stack, which no
     // command line makes: its busy byte set directly in the installed copy.

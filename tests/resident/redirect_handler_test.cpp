@@ -12,21 +12,22 @@ namespace {
 using pcsim::Machine;
 using pcsim::RoutineScript;
 
-constexpr uint16_t kCommandPrimary = 0x20;
-constexpr uint16_t kCommandSecondary = 0xA0;
-constexpr uint16_t kMaskPrimary = 0x21;
-constexpr uint16_t kMaskSecondary = 0xA1;
+// The ports as pcsim's controllers answer on them.
+constexpr uint16_t kCommandPrimary = pcsim::picPrimaryCommandPort;
+constexpr uint16_t kCommandSecondary = pcsim::picSecondaryCommandPort;
+constexpr uint16_t kMaskPrimary = pcsim::picPrimaryMaskPort;
+constexpr uint16_t kMaskSecondary = pcsim::picSecondaryMaskPort;
 
 // One device interrupt on a machine with the copy installed for
 // (hardware, software) and `routine` on the software line's vector.
 struct OneInterrupt {
     OneInterrupt(int hardware, int software, const RoutineScript& script, uint16_t masks = 0x0000)
         : machine(WithoutTimer()),
-          routine(machine.installRoutine(VectorOfIrq(software), script)),
+          routine(machine.installRoutine(pcsim::vectorOfIrq(software), script)),
           copy(machine, {.hardwareIrq = hardware, .softwareIrq = software})
     {
         SetMasks(machine, masks);
-        watch = &machine.watchVector(VectorOfIrq(hardware));
+        watch = &machine.watchVector(pcsim::vectorOfIrq(hardware));
         machine.portLog().clear();
         machine.raiseIrq(hardware);
         machine.idle(5000);
@@ -176,12 +177,12 @@ TEST_P(InterruptWindow, StaysClosedUpToTheReturnOnEveryPath)
     if (c.masksChange)
         script.maskLine(6);
     script.eoiFor(c.software).raiseIrq(kOther);
-    pcsim::SoftwareRoutine& routine = machine.installRoutine(VectorOfIrq(c.software), script);
-    pcsim::SoftwareRoutine& other = machine.installRoutine(VectorOfIrq(kOther), RoutineScript().eoiFor(kOther));
+    pcsim::SoftwareRoutine& routine = machine.installRoutine(pcsim::vectorOfIrq(c.software), script);
+    pcsim::SoftwareRoutine& other = machine.installRoutine(pcsim::vectorOfIrq(kOther), RoutineScript().eoiFor(kOther));
     InstalledCopy copy(machine, {.hardwareIrq = c.hardware, .softwareIrq = c.software});
     SetMasks(machine, 0x0000);
-    pcsim::HandlerWatch& device = machine.watchVector(VectorOfIrq(c.hardware));
-    pcsim::HandlerWatch& pending = machine.watchVector(VectorOfIrq(kOther));
+    pcsim::HandlerWatch& device = machine.watchVector(pcsim::vectorOfIrq(c.hardware));
+    pcsim::HandlerWatch& pending = machine.watchVector(pcsim::vectorOfIrq(kOther));
 
     machine.raiseIrq(c.hardware);
     machine.idle(5000);
@@ -270,15 +271,15 @@ struct ReturnsWithInterruptsEnabled {
     {
         const pcsim::FarPtr stiRetf2{0x9000, 0x0000};
         machine.writeBytes(stiRetf2, {0xFB, 0xCA, 0x02, 0x00});
-        machine.setVector(VectorOfIrq(kSoftware), stiRetf2);
-        return machine.installRoutine(VectorOfIrq(kSoftware),
+        machine.setVector(pcsim::vectorOfIrq(kSoftware), stiRetf2);
+        return machine.installRoutine(pcsim::vectorOfIrq(kSoftware),
                                       RoutineScript().maskLine(6).eoiFor(kSoftware).chainToPrevious());
     }
     ReturnsWithInterruptsEnabled()
         : machine(WithoutTimer()),
           routine(PutRoutine(machine)),
           copy(machine, {.hardwareIrq = kHardware, .softwareIrq = kSoftware}),
-          watch(machine.watchVector(VectorOfIrq(kHardware)))
+          watch(machine.watchVector(pcsim::vectorOfIrq(kHardware)))
     {
         SetMasks(machine, 0x0000);
     }
@@ -330,7 +331,7 @@ TEST(DeviceInterruptsAgain, DuringTheMaskWriteAfterARoutineThatReturnedWithInter
 TEST(RoutineLookup, ARoutinePutOnTheSoftwareVectorLaterIsReachedAtTheNextInterrupt)
 {
     Machine machine(WithoutTimer());
-    pcsim::SoftwareRoutine& first = machine.installRoutine(VectorOfIrq(5), RoutineScript().eoiPrimary());
+    pcsim::SoftwareRoutine& first = machine.installRoutine(pcsim::vectorOfIrq(5), RoutineScript().eoiPrimary());
     InstalledCopy copy(machine, {.hardwareIrq = 10, .softwareIrq = 5});
     SetMasks(machine, 0x0000);
 
@@ -339,7 +340,7 @@ TEST(RoutineLookup, ARoutinePutOnTheSoftwareVectorLaterIsReachedAtTheNextInterru
     ASSERT_EQ(first.calls, 1u);
 
     // The software replaces its routine without telling anybody.
-    pcsim::SoftwareRoutine& second = machine.installRoutine(VectorOfIrq(5), RoutineScript().eoiPrimary());
+    pcsim::SoftwareRoutine& second = machine.installRoutine(pcsim::vectorOfIrq(5), RoutineScript().eoiPrimary());
     machine.raiseIrq(10);
     machine.idle(5000);
     EXPECT_EQ(second.calls, 1u);
@@ -361,13 +362,13 @@ TEST_P(BusyHandler, DropsTheInterruptButEndsItOnItsOwnControllerSoTheLinesStayAl
 {
     const BusyCase c = GetParam();
     Machine machine(WithoutTimer());
-    pcsim::SoftwareRoutine& routine = machine.installRoutine(VectorOfIrq(c.software),
+    pcsim::SoftwareRoutine& routine = machine.installRoutine(pcsim::vectorOfIrq(c.software),
                                                              RoutineScript().eoiFor(c.software));
-    pcsim::SoftwareRoutine& lower = machine.installRoutine(VectorOfIrq(c.lowerLine),
+    pcsim::SoftwareRoutine& lower = machine.installRoutine(pcsim::vectorOfIrq(c.lowerLine),
                                                            RoutineScript().eoiFor(c.lowerLine));
     InstalledCopy copy(machine, {.hardwareIrq = c.hardware, .softwareIrq = c.software});
     SetMasks(machine, 0x0000);
-    pcsim::HandlerWatch& watch = machine.watchVector(VectorOfIrq(c.hardware));
+    pcsim::HandlerWatch& watch = machine.watchVector(pcsim::vectorOfIrq(c.hardware));
 
     // The handler as it is while it runs further down the stack, which no
     // command line makes: its busy byte set directly in the installed copy.
@@ -412,10 +413,10 @@ TEST(BusyHandler, ADeviceInterruptDuringARoutineThatEnablesInterruptsIsAcknowled
 {
     Machine machine(WithoutTimer());
     pcsim::SoftwareRoutine& routine = machine.installRoutine(
-        VectorOfIrq(4), RoutineScript().eoiFor(4).enableInterrupts().raiseIrq(3).spend(40).disableInterrupts());
+        pcsim::vectorOfIrq(4), RoutineScript().eoiFor(4).enableInterrupts().raiseIrq(3).spend(40).disableInterrupts());
     InstalledCopy copy(machine, {.hardwareIrq = 3, .softwareIrq = 4});
     SetMasks(machine, 0x0000);
-    pcsim::HandlerWatch& watch = machine.watchVector(VectorOfIrq(3));
+    pcsim::HandlerWatch& watch = machine.watchVector(pcsim::vectorOfIrq(3));
 
     machine.raiseIrq(3);
     machine.idle(5000);
@@ -442,11 +443,11 @@ TEST(BusyHandler, MaskFollowerRunsInsideARoutineThatEnablesInterrupts)
 {
     Machine machine(WithoutTimer());
     pcsim::SoftwareRoutine& routine = machine.installRoutine(
-        VectorOfIrq(4),
+        pcsim::vectorOfIrq(4),
         RoutineScript().maskLine(4).enableInterrupts().raiseIrq(0).spend(40).disableInterrupts().eoiFor(4));
     InstalledCopy copy(machine, {.hardwareIrq = 3, .softwareIrq = 4});
     SetMasks(machine, 0x0000);
-    pcsim::HandlerWatch& device = machine.watchVector(VectorOfIrq(3));
+    pcsim::HandlerWatch& device = machine.watchVector(pcsim::vectorOfIrq(3));
     pcsim::HandlerWatch& timer = machine.watchVector(0x08);
     const uint32_t ticks = machine.timerTicks();
 

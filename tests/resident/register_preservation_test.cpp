@@ -76,8 +76,8 @@ Observed RunPath(const PathCase& c, bool installed)
             ADD_FAILURE() << "step not used by these cases";
         }
     }
-    pcsim::SoftwareRoutine& software = machine.installRoutine(VectorOfIrq(c.software), routine);
-    pcsim::SoftwareRoutine& previous = machine.installRoutine(VectorOfIrq(c.hardware),
+    pcsim::SoftwareRoutine& software = machine.installRoutine(pcsim::vectorOfIrq(c.software), routine);
+    pcsim::SoftwareRoutine& previous = machine.installRoutine(pcsim::vectorOfIrq(c.hardware),
                                                               RoutineScript().recordRegisters().eoiFor(c.hardware));
     std::optional<InstalledCopy> copy;
     if (installed) {
@@ -87,9 +87,9 @@ Observed RunPath(const PathCase& c, bool installed)
     }
     SetMasks(machine, c.masks);
 
-    const uint8_t watched = c.handler == Handler::Redirect ? VectorOfIrq(c.hardware) : 0x08;
+    const uint8_t watched = c.handler == Handler::Redirect ? pcsim::vectorOfIrq(c.hardware) : 0x08;
     pcsim::HandlerWatch& watch = machine.watchVector(watched);
-    pcsim::HandlerWatch& softwareWatch = machine.watchVector(VectorOfIrq(c.software));
+    pcsim::HandlerWatch& softwareWatch = machine.watchVector(pcsim::vectorOfIrq(c.software));
     if (c.handler == Handler::Redirect) {
         machine.raiseIrqAt(c.hardware, machine.instructions() + 3000);
         machine.raiseIrqAt(c.hardware, machine.instructions() + 20000);

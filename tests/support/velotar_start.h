@@ -54,7 +54,7 @@ struct VelotarOutcome {
 };
 
 // Lets the guard pass the bytes of the copy at `psp` that change while
-// another program runs: its handlers' busy bytes (records 1 and 2) and mask
+// another program runs: its handlers' busy bytes (records 0 and 1) and mask
 // snapshot, and passThrough, which Suspend and Resume set.
 void AllowCopyRunTimeFields(pcsim::WriteGuard& guard, std::uint16_t psp);
 

@@ -100,7 +100,7 @@ std::string_view PicChip::writeData(uint8_t value) {
     }
 }
 
-Pic::Pic(PicWiring wiring) : wiring_(wiring), primary_(0x08), secondary_(0x70) {
+Pic::Pic(PicWiring wiring) : wiring_(wiring), primary_(picPrimaryVectorBase), secondary_(picSecondaryVectorBase) {
     if (!cascaded()) secondary_.state().imr = 0xFF;
 }
 
@@ -151,20 +151,21 @@ PicState Pic::state() const {
 }
 
 bool Pic::decodes(uint16_t port) const {
-    return port == 0x20 || port == 0x21 || (cascaded() && (port == 0xA0 || port == 0xA1));
+    return port == picPrimaryCommandPort || port == picPrimaryMaskPort ||
+           (cascaded() && (port == picSecondaryCommandPort || port == picSecondaryMaskPort));
 }
 
 uint8_t Pic::read(uint16_t port) const {
     if (!decodes(port)) return 0xFF;
     switch (port) {
-        case 0x20:
+        case picPrimaryCommandPort:
             if (primary_.readsIsr()) return primary_.readCommand();
             return uint8_t(primary_.readCommand() | (secondaryOutput() ? 0x04 : 0));
-        case 0x21:
+        case picPrimaryMaskPort:
             return primary_.readData();
-        case 0xA0:
+        case picSecondaryCommandPort:
             return secondary_.readCommand();
-        case 0xA1:
+        case picSecondaryMaskPort:
             return secondary_.readData();
     }
     return 0xFF;
@@ -174,16 +175,16 @@ void Pic::write(uint16_t port, uint8_t value) {
     if (!decodes(port)) return;
     std::string_view left;
     switch (port) {
-        case 0x20:
+        case picPrimaryCommandPort:
             left = primary_.writeCommand(value);
             break;
-        case 0x21:
+        case picPrimaryMaskPort:
             left = primary_.writeData(value);
             break;
-        case 0xA0:
+        case picSecondaryCommandPort:
             left = secondary_.writeCommand(value);
             break;
-        case 0xA1:
+        case picSecondaryMaskPort:
             left = secondary_.writeData(value);
             break;
     }

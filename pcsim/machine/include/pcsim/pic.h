@@ -29,6 +29,20 @@
 
 namespace pcsim {
 
+// The ports the controllers answer on (A0h and A1h only on an AT), and the
+// vector bases the BIOS programs.
+inline constexpr uint16_t picPrimaryCommandPort = 0x20;
+inline constexpr uint16_t picPrimaryMaskPort = 0x21;
+inline constexpr uint16_t picSecondaryCommandPort = 0xA0;
+inline constexpr uint16_t picSecondaryMaskPort = 0xA1;
+inline constexpr uint8_t picPrimaryVectorBase = 0x08;
+inline constexpr uint8_t picSecondaryVectorBase = 0x70;
+
+// The vector the BIOS gives line 0-15.
+constexpr uint8_t vectorOfIrq(int line) {
+    return uint8_t(line < 8 ? picPrimaryVectorBase + line : picSecondaryVectorBase + (line - 8));
+}
+
 struct PicChipState {
     uint8_t irr = 0;
     uint8_t isr = 0;

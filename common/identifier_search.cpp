@@ -1,6 +1,6 @@
-#include "control/identifier_search.h"
+#include "common/identifier_search.h"
 
-#include "control/vector_values.h"
+#include "machine/interrupt_vectors.h"
 #include "resident/signature.h"
 
 bool IsReplyOfOurCopy(const MultiplexRegisters& reply)

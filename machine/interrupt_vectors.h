@@ -1,4 +1,6 @@
-// Comparing and naming the far pointers that interrupt vectors hold.
+// The interrupt vectors the program hooks or tests by number, and comparing
+// the far pointers that vectors hold. The resident block's records take the
+// same numbers from asm_offsets.inc, which the build generates from here.
 #pragma once
 
 #include "machine/types.h"
@@ -16,6 +18,8 @@ constexpr bool IsEmptyVector(FarPointer handler)
     return SameHandler(handler, kEmptyVector);
 }
 
-// Vectors that the installer and the remover test or hook by number.
+// The timer tick (IRQ 0), the DOS multiplex interrupt and the mouse
+// driver's interface.
+inline constexpr u8 kTimerVector = 0x08;
 inline constexpr u8 kMultiplexVector = 0x2F;
 inline constexpr u8 kMouseVector = 0x33;

@@ -1,6 +1,6 @@
 // Console output: everything goes to standard output (handle 1) with an
 // explicit length, so it can be redirected; no write result is examined.
-#include "console/console.h"
+#include "common/console_writer.h"
 #include "machine/machine.h"
 
 inline constexpr u16 kStandardOutput = 1;

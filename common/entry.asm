@@ -1,4 +1,6 @@
-; The program entry: the first code DOS runs.
+; The entry of both programs, VELOTAR and VELOCTL: the first code DOS runs.
+; Each program defines what it calls and prints (ProgramEntry, pspSegment,
+; fatalMessageOldDos; see program_entry.h).
 ;
 ; DOS enters with DS = ES = the program segment prefix, CS:IP and SS:SP from
 ; the EXE header (CS = SS = the image segment, SP at the top of the stack

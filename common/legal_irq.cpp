@@ -1,5 +1,5 @@
 // The IRQ lines Velotar can take, by machine class.
-#include "config/config.h"
+#include "common/machine_class.h"
 
 // One controller: IRQ 2 to 7. Two: 3-7, 9-12, 14 and 15 (0 and 1 are the
 // timer and keyboard, 2 the cascade, 8 the clock, 13 the coprocessor).

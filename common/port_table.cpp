@@ -1,6 +1,6 @@
-// The serial port base addresses of COM1 to COM8, one table per bus. Only the
-// table of the machine's bus (the active one) is read or changed.
-#include "config/config.h"
+#include "common/port_table.h"
+
+#include "common/machine_class.h"
 
 struct PortTable {
     u16 base[kComPorts];  // base I/O address of COM1..COM8; 0 = none known

@@ -4,20 +4,7 @@
 
 #include "machine/machine.h"
 #include "machine/types.h"
-
-// Multiplex functions of the resident copy's control interface.
-inline constexpr u8 kInstallCheck = 0x00;
-inline constexpr u8 kRemoveRequest = 0x01;
-inline constexpr u8 kQueryStatus = 0x02;
-inline constexpr u8 kResume = 0x03;
-inline constexpr u8 kSuspend = 0x04;
-
-// AL of an InstallCheck reply: nobody answers the identifier, or somebody does.
-inline constexpr u8 kIdentifierFree = 0x00;
-inline constexpr u8 kIdentifierTaken = 0xFF;
-
-inline constexpr unsigned kFirstIdentifier = 0xC0;
-inline constexpr unsigned kLastIdentifier = 0xFF;
+#include "resident/multiplex_interface.h"
 
 enum class SearchEnd : u8 {
     kFreeIdentifier,  // an identifier nobody answers (only when the caller stops there)

@@ -1,6 +1,6 @@
 // The machine class: one or two interrupt controllers, ISA or Micro Channel,
 // from the BIOS system configuration table.
-#include "config/config.h"
+#include "common/machine_class.h"
 #include "machine/machine.h"
 
 // Offsets in the SystemConfigurationTable.
