@@ -53,13 +53,13 @@ void attachCommonDevices(Bus& bus, BoardDevices d) {
 PicWiring picWiringOf(Board board) { return board == Board::Xt ? PicWiring::Single : PicWiring::Cascaded; }
 
 void attachBoard(Board board, Bus& bus, BoardDevices d) {
-    attachController(bus, 0x20, d);
+    attachController(bus, picPrimaryCommandPort, d);
     if (board == Board::Xt) {
         // Every port from A0h to BFh selects the latch; nothing answers a read.
         NmiMask& latch = d.nmiMask.emplace();
         bus.attach(NmiMask::first, NmiMask::last, {{}, [&latch](uint16_t, uint8_t value) { latch.write(value); }});
     } else {
-        attachController(bus, 0xA0, d);
+        attachController(bus, picSecondaryCommandPort, d);
     }
     attachCommonDevices(bus, d);
 }
