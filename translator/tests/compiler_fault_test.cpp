@@ -73,6 +73,15 @@ TEST(CompilerFault, ByteShiftByZeroSkipsTheMaskingLoop)
     EXPECT_NE(Refusal(s).find("byte shifted by a variable count"), std::string::npos) << Refusal(s);
 }
 
+TEST(CompilerFault, BitTestAsAValueReadsTheCarryOfTst)
+{
+    const std::string s = Msp430Assembly("translator/tests/faults/bit_test_value.cpp", "-Os");
+    // The carry after TST.B copied out of the status word as the answer.
+    EXPECT_NE(s.find("\tand\tr13, r12\n\ttst.b\tr12\n\tmov\tr2, r13\n\tand\t#1, r13\n"), std::string::npos)
+        << s;
+    EXPECT_NE(Refusal(s).find("the carry is read after TST"), std::string::npos) << Refusal(s);
+}
+
 // The product's own byte shift, `1u << (irq & 7)`, is a 16-bit shift: no
 // byte loop for a count of 0 to skip. It translates at -Os and at -O0, where
 // BIT leaves the carry for the status word to take.
