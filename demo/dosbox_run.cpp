@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "dosbox_session.h"
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 #include "timed_process.h"
 
 namespace velotar::demo {

@@ -5,8 +5,8 @@
 
 #include "pcsim/pic.h"
 #include "pcsim/machine.h"
-#include "support/build_outputs.h"
-#include "support/velotar_start.h"
+#include "harness/build_outputs.h"
+#include "harness/velotar_start.h"
 
 namespace velotar::demo {
 

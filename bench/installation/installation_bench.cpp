@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "pcsim/machine.h"
-#include "support/velotar_map.h"
+#include "harness/velotar_map.h"
 
 namespace {
 

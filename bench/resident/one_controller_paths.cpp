@@ -4,7 +4,7 @@
 
 #include "executed_sequence.h"
 #include "pcsim/machine.h"
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 
 namespace velotar::bench {
 

@@ -26,7 +26,7 @@
 #include "machine_view.h"
 #include "installed_copy.h"
 #include "one_controller_paths.h"
-#include "support/velotar_map.h"
+#include "harness/velotar_map.h"
 
 namespace {
 

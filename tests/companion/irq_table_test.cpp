@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "companion/veloctl_run.h"
-#include "support/velotar_map.h"
+#include "harness/velotar_map.h"
 
 namespace velotar::companion {
 namespace {

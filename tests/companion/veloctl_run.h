@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pcsim/machine.h"
-#include "support/build_outputs.h"
-#include "support/velotar_start.h"
+#include "harness/build_outputs.h"
+#include "harness/velotar_start.h"
 
 namespace velotar::companion {
 

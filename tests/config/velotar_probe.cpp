@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 
 namespace velotar::test {
 

@@ -14,7 +14,7 @@
 #include "config/config.h"
 #include "pcsim/machine.h"
 #include "support/expected_texts.h"
-#include "support/velotar_start.h"
+#include "harness/velotar_start.h"
 
 namespace velotar::test {
 

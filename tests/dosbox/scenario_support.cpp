@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 
 namespace velotar::dosbox {
 

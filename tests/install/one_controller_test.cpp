@@ -7,7 +7,7 @@
 
 #include "install/scenario.h"
 #include "support/secondary_ports.h"
-#include "support/velotar_image.h"
+#include "harness/velotar_image.h"
 
 namespace velotar::install {
 namespace {

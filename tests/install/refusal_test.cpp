@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "install/scenario.h"
-#include "support/velotar_image.h"
+#include "harness/velotar_image.h"
 
 namespace velotar::install {
 namespace {

@@ -12,9 +12,9 @@
 #include "pcsim/pic.h"
 #include "pcsim/machine.h"
 #include "resident/resident_block.h"
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 #include "support/expected_texts.h"
-#include "support/velotar_start.h"
+#include "harness/velotar_start.h"
 
 namespace velotar::install {
 

@@ -7,9 +7,9 @@
 #include <functional>
 
 #include "install/scenario.h"
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 #include "support/stack_depth.h"
-#include "support/velotar_start.h"
+#include "harness/velotar_start.h"
 
 namespace velotar::install {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "resident/resident_block.h"
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 #include "support/secondary_ports.h"
-#include "support/velotar_image.h"
-#include "support/velotar_map.h"
+#include "harness/velotar_image.h"
+#include "harness/velotar_map.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "support/build_outputs.h"
-#include "support/velotar_image.h"
-#include "support/velotar_map.h"
+#include "harness/build_outputs.h"
+#include "harness/velotar_image.h"
+#include "harness/velotar_map.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "companion/switches.h"
 #include "control/fatal_message.h"
 #include "dos_text.h"
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 
 namespace {
 

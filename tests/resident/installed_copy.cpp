@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "register_driver.h"
-#include "support/velotar_start.h"
+#include "harness/velotar_start.h"
 
 namespace velotar::test {
 

@@ -17,7 +17,7 @@
 #include "pcsim/pic.h"
 #include "pcsim/machine.h"
 #include "resident/resident_block.h"
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 
 namespace velotar::test {
 

@@ -5,7 +5,7 @@
 
 #include "machine_view.h"
 #include "installed_copy.h"
-#include "support/velotar_start.h"
+#include "harness/velotar_start.h"
 
 namespace velotar::test {
 namespace {

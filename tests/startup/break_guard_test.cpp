@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "startup/startup_run.h"
-#include "support/velotar_image.h"
+#include "harness/velotar_image.h"
 
 namespace startup_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "resident/resident_block.h"
 #include "startup/startup_run.h"
-#include "support/velotar_image.h"
+#include "harness/velotar_image.h"
 
 namespace startup_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "startup/startup_run.h"
-#include "support/velotar_image.h"
+#include "harness/velotar_image.h"
 
 namespace startup_test {
 namespace {

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "pcsim/machine.h"
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 #include "support/expected_texts.h"
-#include "support/velotar_start.h"
+#include "harness/velotar_start.h"
 
 namespace startup_test {
 

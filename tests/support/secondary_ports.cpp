@@ -1,6 +1,6 @@
 #include "support/secondary_ports.h"
 
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 
 namespace velotar::test {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "pcsim/machine.h"
-#include "support/build_outputs.h"
-#include "support/velotar_map.h"
-#include "support/velotar_start.h"
+#include "harness/build_outputs.h"
+#include "harness/velotar_map.h"
+#include "harness/velotar_start.h"
 
 namespace velotar::test {
 

@@ -1,4 +1,4 @@
-#include "support/velotar_image.h"
+#include "harness/velotar_image.h"
 
 #include <fstream>
 #include <iterator>

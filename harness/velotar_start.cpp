@@ -1,9 +1,9 @@
-#include "support/velotar_start.h"
+#include "harness/velotar_start.h"
 
 #include <cstddef>
 
 #include "resident/resident_block.h"
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 
 namespace velotar::test {
 

@@ -9,7 +9,7 @@
 
 #include "pcsim/interrupt_trace.h"
 #include "pcsim/types.h"
-#include "support/velotar_map.h"
+#include "harness/velotar_map.h"
 
 namespace velotar::test {
 

@@ -1,4 +1,4 @@
-#include "support/build_outputs.h"
+#include "harness/build_outputs.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-#include "support/velotar_map.h"
+#include "harness/velotar_map.h"
 
 #include <fstream>
 #include <regex>
