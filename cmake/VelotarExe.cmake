@@ -186,7 +186,7 @@ function(velotar_link_exe exe map script)
 endfunction()
 
 # Where host tests and tools find the program and its linker map: the one
-# definition of both paths (tests/support hands them to the suites).
+# definition of both paths (harness/ hands them to the tests and the demo).
 set(VELOTAR_EXE ${CMAKE_BINARY_DIR}/VELOTAR.EXE)
 set(VELOTAR_MAP ${CMAKE_BINARY_DIR}/VELOTAR.MAP)
 velotar_link_exe(${VELOTAR_EXE} ${VELOTAR_MAP} ${CMAKE_SOURCE_DIR}/cmake/velotar.ld ${velotar_objects})

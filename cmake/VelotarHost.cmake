@@ -63,8 +63,8 @@ endfunction()
 #                   [DISCOVERY <gtest_discover_tests argument>...])
 #
 # A GoogleTest executable <name> linked with the shared test support
-# (tests/support: the paths of VELOTAR.EXE and its map, the harness that
-# runs it in pcsim), GoogleTest's main and LIBRARIES, and its cases
+# (tests/support, over harness/: the paths of the programs and their maps,
+# the start in pcsim), GoogleTest's main and LIBRARIES, and its cases
 # registered with CTest. DEPENDS are built before it (the DOS programs it
 # runs); DISCOVERY is passed on to gtest_discover_tests (TEST_PREFIX,
 # PROPERTIES, DISCOVERY_TIMEOUT).
