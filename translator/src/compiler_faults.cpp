@@ -15,6 +15,11 @@ namespace translator {
 
 namespace {
 
+bool IsRegister(const Operand& o, int reg) { return o.mode == Operand::Mode::Register && o.reg == reg; }
+
+// Whether the statement writes r0: a branch, or a return (mov @r1+, r0).
+bool WritesCounter(const Statement& s) { return s.operands.size() == 2 && IsRegister(s.operands[1], 0); }
+
 bool Mentions(const Operand& o, int reg)
 {
     return o.mode != Operand::Mode::Immediate && o.mode != Operand::Mode::Symbolic &&
@@ -72,9 +77,7 @@ public:
             if (!raw.directive.empty() || raw.mnemonic.empty()) continue;
             const Statement s = Expand(raw);
             if (Mentions(s, reg_)) return Uses(s);
-            const bool toPc = s.operands.size() == 2 && s.operands[1].mode == Operand::Mode::Register &&
-                              s.operands[1].reg == 0;
-            if (s.mnemonic == "call" || toPc) return true;
+            if (s.mnemonic == "call" || WritesCounter(s)) return true;
             if (!s.mnemonic.empty() && s.mnemonic[0] == 'j') {
                 if (JumpTargetUses(s)) return true;
                 if (s.mnemonic == "jmp") return false;
@@ -117,8 +120,6 @@ bool CarryBitUsed(const std::vector<Statement>& statements, size_t index)
     if (copy.mnemonic != "mov" || copy.operands[1].mode != Operand::Mode::Register) return true;
     return CarryBitWalk(statements, copy.operands[1].reg).UsedFrom(index + 1);
 }
-
-bool IsRegister(const Operand& o, int reg) { return o.mode == Operand::Mode::Register && o.reg == reg; }
 
 bool Writes(const Statement& s, int reg)
 {
@@ -275,8 +276,7 @@ private:
                 continue;
             }
             const Statement s = Expand(before);
-            const bool away = s.mnemonic == "jmp" || s.mnemonic == "reti" ||
-                              (s.operands.size() == 2 && IsRegister(s.operands[1], 0));
+            const bool away = s.mnemonic == "jmp" || s.mnemonic == "reti" || WritesCounter(s);
             return away || Before(p + 1, where);
         }
         return false;
@@ -371,8 +371,7 @@ public:
                 if (where.reg < 0 && StackArgumentOf(s, where.slot)) return true;
                 continue;
             }
-            const bool toPc = s.operands.size() == 2 && IsRegister(s.operands[1], 0);
-            if (toPc) return true;
+            if (WritesCounter(s)) return true;
             if (!m.empty() && m[0] == 'j') {
                 const auto target = s.operands.empty() ? labels_.end() : labels_.find(s.operands[0].value);
                 if (target == labels_.end()) return true;
@@ -416,10 +415,7 @@ private:
         bool asValue = false;
         for (size_t k = 0; k < s.operands.size(); ++k) {
             const Operand& o = s.operands[k];
-            if (o.mode == Operand::Mode::Immediate || o.mode == Operand::Mode::Symbolic ||
-                o.mode == Operand::Mode::Absolute || o.reg != reg) {
-                continue;
-            }
+            if (!Mentions(o, reg)) continue;
             if (o.mode != Operand::Mode::Register) return true;  // an address
             const bool onlyWritten = k == 1 && s.mnemonic == "mov";
             if (!onlyWritten) asValue = true;
@@ -610,9 +606,8 @@ void RefuseCompilerFaults(const std::vector<Statement>& statements)
         }
         if (WritesFlags(s)) {
             afterTst = IsTst(raw, s);
-        } else if (s.mnemonic == "call" || s.mnemonic == "jmp" ||
-                   (s.operands.size() == 2 && s.operands[1].mode == Operand::Mode::Register &&
-                    (s.operands[1].reg == 0 || s.operands[1].reg == 2))) {
+        } else if (s.mnemonic == "call" || s.mnemonic == "jmp" || WritesCounter(s) ||
+                   (s.operands.size() == 2 && IsRegister(s.operands[1], 2))) {
             afterTst = false;  // a call, a jump away, or a write of r2
         }
     }
