@@ -44,6 +44,15 @@ std::map<std::string, size_t> LabelPositions(const std::vector<Statement>& state
     return labels;
 }
 
+// Where a jump's label stands, or nothing where the jump names none of them.
+std::optional<size_t> JumpTarget(const std::map<std::string, size_t>& labels, const Statement& jump)
+{
+    if (jump.operands.empty()) return std::nullopt;
+    const auto found = labels.find(jump.operands[0].value);
+    if (found == labels.end()) return std::nullopt;
+    return found->second;
+}
+
 // #n with 0 <= n <= FFh.
 bool IsByteConstant(const Operand& o)
 {
@@ -102,10 +111,10 @@ private:
 
     bool JumpTargetUses(const Statement& jump)
     {
-        const auto target = jump.operands.empty() ? labels_.end() : labels_.find(jump.operands[0].value);
-        if (target == labels_.end()) return true;
-        if (!visited_.insert(target->second).second) return false;
-        return UsedFrom(target->second);
+        const std::optional<size_t> target = JumpTarget(labels_, jump);
+        if (!target) return true;
+        if (!visited_.insert(*target).second) return false;
+        return UsedFrom(*target);
     }
 
     const std::vector<Statement>& statements_;
@@ -301,10 +310,7 @@ bool ZeroExtendedAt(const std::vector<Statement>& statements, size_t at, int reg
 void RefuseUnmaskedByteShift(const std::vector<Statement>& statements)
 {
     const std::map<std::string, size_t> labels = LabelPositions(statements);
-    auto target = [&](const Statement& jump) {
-        const auto t = jump.operands.empty() ? labels.end() : labels.find(jump.operands[0].value);
-        return t == labels.end() ? statements.size() : t->second;
-    };
+    auto target = [&](const Statement& jump) { return JumpTarget(labels, jump).value_or(statements.size()); };
     for (size_t back = 0; back + 1 < statements.size(); ++back) {
         const Statement& jne = statements[back];
         if (jne.mnemonic != "jne" && jne.mnemonic != "jnz") continue;
@@ -373,9 +379,9 @@ public:
             }
             if (WritesCounter(s)) return true;
             if (!m.empty() && m[0] == 'j') {
-                const auto target = s.operands.empty() ? labels_.end() : labels_.find(s.operands[0].value);
-                if (target == labels_.end()) return true;
-                if (From(target->second, where)) return true;
+                const std::optional<size_t> target = JumpTarget(labels_, s);
+                if (!target) return true;
+                if (From(*target, where)) return true;
                 if (m == "jmp") return false;
             }
         }
@@ -479,11 +485,10 @@ void RefuseUnmaskedByteSelect(const std::vector<Statement>& statements)
     const std::map<std::string, size_t> labels = LabelPositions(statements);
     for (size_t k = 0; k < statements.size(); ++k) {
         const Statement& jump = statements[k];
-        if (jump.mnemonic.empty() || jump.mnemonic[0] != 'j' || jump.mnemonic == "jmp" || jump.operands.empty())
-            continue;
-        const auto found = labels.find(jump.operands[0].value);
-        if (found == labels.end() || found->second <= k) continue;
-        const size_t join = found->second;
+        if (jump.mnemonic.empty() || jump.mnemonic[0] != 'j' || jump.mnemonic == "jmp") continue;
+        const std::optional<size_t> found = JumpTarget(labels, jump);
+        if (!found || *found <= k) continue;
+        const size_t join = *found;
         bool straight = true;  // the jump skips one block that falls through to the join
         for (size_t i = k + 1; i < join && straight; ++i) {
             const Statement& raw = statements[i];
