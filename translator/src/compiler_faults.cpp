@@ -8,6 +8,7 @@
 
 #include "assembly_reader.h"
 #include "flag_use.h"
+#include "label_positions.h"
 #include "mangled_parameters.h"
 #include "symbols.h"
 
@@ -32,25 +33,6 @@ bool Mentions(const Statement& s, int reg)
         if (Mentions(o, reg)) return true;
     }
     return false;
-}
-
-// Where each label stands.
-std::map<std::string, size_t> LabelPositions(const std::vector<Statement>& statements)
-{
-    std::map<std::string, size_t> labels;
-    for (size_t i = 0; i < statements.size(); ++i) {
-        for (const auto& label : statements[i].labels) labels[label] = i;
-    }
-    return labels;
-}
-
-// Where a jump's label stands, or nothing where the jump names none of them.
-std::optional<size_t> JumpTarget(const std::map<std::string, size_t>& labels, const Statement& jump)
-{
-    if (jump.operands.empty()) return std::nullopt;
-    const auto found = labels.find(jump.operands[0].value);
-    if (found == labels.end()) return std::nullopt;
-    return found->second;
 }
 
 // #n with 0 <= n <= FFh.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assembly_reader.h"
+#include "label_positions.h"
 
 namespace translator {
 
@@ -165,13 +166,13 @@ public:
 private:
     void Follow(const Statement& jump, FlagUse& use)
     {
-        const auto target = jump.operands.empty() ? labels_.end() : labels_.find(jump.operands[0].value);
-        if (target == labels_.end()) {
+        const std::optional<size_t> target = JumpTarget(labels_, jump);
+        if (!target) {
             ReadAll(use);
             return;
         }
-        if (!visited_.insert(target->second).second) return;
-        From(target->second, use);
+        if (!visited_.insert(*target).second) return;
+        From(*target, use);
     }
 
     const std::vector<Statement>& statements_;
@@ -181,11 +182,9 @@ private:
 
 }  // namespace
 
-FlagUses::FlagUses(const std::vector<Statement>& statements) : statements_(statements)
+FlagUses::FlagUses(const std::vector<Statement>& statements)
+    : statements_(statements), labels_(LabelPositions(statements))
 {
-    for (size_t i = 0; i < statements.size(); ++i) {
-        for (const auto& label : statements[i].labels) labels_[label] = i;
-    }
 }
 
 FlagUse FlagUses::After(size_t index) const
