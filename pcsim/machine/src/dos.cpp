@@ -156,7 +156,7 @@ void Dos::service() {
                 fail(6);
                 return;
             }
-            mem_.setByte(linear(currentPsp_, uint16_t(sft::tableOffset + r.R_BX)), sft::closed);
+            mem_.setByte(fileTableByte(r.R_BX), sft::closed);
             carry(false);
             return;
         }

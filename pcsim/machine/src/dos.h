@@ -63,6 +63,8 @@ private:
     };
 
     bool functionChecksBreak(uint8_t ah) const;
+    // Where handle 0-19's byte of the current program's job file table is.
+    uint32_t fileTableByte(uint16_t handle) const;
     // The current program's file table entry for a handle; nullopt when the
     // handle is closed or beyond the table.
     std::optional<uint8_t> fileTableEntry(uint16_t handle) const;

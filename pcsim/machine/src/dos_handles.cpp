@@ -43,9 +43,13 @@ std::array<uint8_t, sft::handles> jobFileTable(StandardOutput out) {
     return table;
 }
 
+uint32_t Dos::fileTableByte(uint16_t handle) const {
+    return linear(currentPsp_, uint16_t(sft::tableOffset + handle));
+}
+
 std::optional<uint8_t> Dos::fileTableEntry(uint16_t handle) const {
     if (handle >= sft::handles) return std::nullopt;
-    uint8_t entry = mem_.byte(linear(currentPsp_, uint16_t(sft::tableOffset + handle)));
+    uint8_t entry = mem_.byte(fileTableByte(handle));
     if (entry == sft::closed) return std::nullopt;
     return entry;
 }
