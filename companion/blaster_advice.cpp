@@ -29,7 +29,7 @@ void WriteReplacement(const BlasterVariable& blaster, const Replacement& replace
 {
     Write(blaster.value + replacement.word, 1);
     if (replacement.hexadecimal) {
-        WriteHex(replacement.value, replacement.value > 0xFFF ? 4 : 3);
+        WritePortDigits(replacement.value);
     } else {
         WriteDecimal(replacement.value);
     }

@@ -32,11 +32,7 @@ void WriteSerialPort(u16 port)
 {
     const u8 com = BiosComNumber(port);
     if (com != 0) {
-        Write("COM");
-        WriteDecimal(com);
-        Write(" (");
-        WritePortAddress(port);
-        Write(")");
+        WriteComPort(com, port);
         return;
     }
     WritePortAddress(port);

@@ -122,10 +122,24 @@ void WriteIrqList(u16 lines, Text last)
     }
 }
 
-void WritePortAddress(u16 port)
+void WritePortDigits(u16 port)
 {
     WriteHex(port, port > 0xFFF ? 4 : 3);
+}
+
+void WritePortAddress(u16 port)
+{
+    WritePortDigits(port);
     Write("h");
+}
+
+void WriteComPort(u8 com, u16 port)
+{
+    Write("COM");
+    WriteDecimal(com);
+    Write(" (");
+    WritePortAddress(port);
+    Write(")");
 }
 
 void WriteFarAddress(u16 segment, u16 offset)

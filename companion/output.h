@@ -33,7 +33,11 @@ void WriteHex(u16 value, u8 digits);
 // as a range, the last one after `last` (" or ", " and "). Nothing for an
 // empty mask.
 void WriteIrqList(u16 lines, Text last);
-// An I/O port address as "220h" (three digits, four above FFFh).
+// An I/O port address's digits as "220" (three digits, four above FFFh).
+void WritePortDigits(u16 port);
+// An I/O port address as "220h".
 void WritePortAddress(u16 port);
+// A serial port as "COM1 (3F8h)".
+void WriteComPort(u8 com, u16 port);
 // Segment:offset as "F000:FEA5".
 void WriteFarAddress(u16 segment, u16 offset);

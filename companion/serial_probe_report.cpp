@@ -13,15 +13,6 @@
 
 namespace {
 
-void WritePortName(u8 com, u16 base)
-{
-    Write("COM");
-    WriteDecimal(com);
-    Write(" (");
-    WritePortAddress(base);
-    Write(")");
-}
-
 // /n when VELOTAR's own table gives COMn this address, else /Aaaa.
 void WriteSilencingSwitch(u16 base)
 {
@@ -33,12 +24,12 @@ void WriteSilencingSwitch(u16 base)
         }
     }
     Write("VELOTAR /A");
-    WriteHex(base, base > 0xFFF ? 4 : 3);
+    WritePortDigits(base);
 }
 
 void WriteAnswer(u8 com, u16 base, const SerialAnswer& answer)
 {
-    WritePortName(com, base);
+    WriteComPort(com, base);
     switch (answer.answer) {
     case PortAnswer::kLine:
         Write(" raises IRQ ");
