@@ -41,4 +41,13 @@ Sequence ExecutedIn(const pcsim::Machine& machine, uint16_t segment, uint64_t fr
     return sequence;
 }
 
+const pcsim::HandlerCall& ReturnedCall(pcsim::Machine& machine, const pcsim::HandlerWatch& watch, size_t number,
+                                       uint64_t step)
+{
+    while (watch.calls.size() < number || !watch.calls[number - 1].returned()) {
+        machine.idle(step);
+    }
+    return watch.calls[number - 1];
+}
+
 }  // namespace velotar::bench

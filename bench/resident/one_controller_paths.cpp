@@ -67,11 +67,7 @@ Sequence TimerTick(uint8_t masks, bool measureFirst)
     machine.out(0x21, masks);
     pcsim::HandlerWatch& timer = machine.watchVector(0x08);
     machine.traceInstructions(true);
-    const size_t wanted = measureFirst ? 1 : 2;
-    while (timer.calls.size() < wanted || !timer.calls[wanted - 1].returned()) {
-        machine.idle(kTick / 4);
-    }
-    return Measured(machine, timer.calls[wanted - 1], segment);
+    return Measured(machine, ReturnedCall(machine, timer, measureFirst ? 1 : 2, kTick / 4), segment);
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ using namespace velotar::test;
 using pcsim::Machine;
 using pcsim::RoutineScript;
 using velotar::bench::Processor;
+using velotar::bench::ReturnedCall;
 using velotar::bench::Sequence;
 
 struct Counts {
@@ -133,11 +134,7 @@ Measured TimerTick(uint16_t masks, bool withVelotar, bool measureFirst)
     SetMasks(machine, masks);
     pcsim::HandlerWatch& timer = machine.watchVector(0x08);
     machine.traceInstructions(true);
-    const size_t wanted = measureFirst ? 1 : 2;
-    while (timer.calls.size() < wanted || !timer.calls[wanted - 1].returned()) {
-        machine.idle(kTick / 4);
-    }
-    return MeasureCall(machine, timer.calls[wanted - 1], nullptr, copy);
+    return MeasureCall(machine, ReturnedCall(machine, timer, measureFirst ? 1 : 2, kTick / 4), nullptr, copy);
 }
 
 void Row(const char* name, const Counts& velotar, const Counts& direct)
